@@ -1,0 +1,83 @@
+#include "Stage/base/Log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+namespace stage {
+namespace {
+
+bool parseLevel(const std::string& name, LogLevel& out) {
+    static const std::pair<const char*, LogLevel> names[] = {
+        {"debug", LogLevel::Debug}, {"info", LogLevel::Info},  {"warning", LogLevel::Warning},
+        {"error", LogLevel::Error}, {"none", LogLevel::None},
+    };
+    for (const auto& [text, value] : names) {
+        if (name == text) {
+            out = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Worker threads log too (texture loading, sound preloading), so the sink is guarded.
+std::mutex& sinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+Log::Sink& sink() {
+    static Log::Sink instance;
+    return instance;
+}
+
+}  // namespace
+
+LogLevel& Log::current() {
+    static LogLevel level = [] {
+        LogLevel fromEnv = LogLevel::Info;
+        if (const char* env = std::getenv("VANTOR_LOG")) parseLevel(env, fromEnv);
+        return fromEnv;
+    }();
+    return level;
+}
+
+LogLevel Log::level() { return current(); }
+
+void Log::setLevel(LogLevel level) { current() = level; }
+
+bool Log::setLevel(const std::string& name) {
+    LogLevel parsed;
+    if (!parseLevel(name, parsed)) return false;
+    current() = parsed;
+    return true;
+}
+
+void Log::write(LogLevel level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
+    va_end(args);
+
+    std::lock_guard lock(sinkMutex());
+    if (sink()) {
+        sink()(level, line);
+    } else {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+}
+
+void Log::setSink(Sink newSink) {
+    std::lock_guard lock(sinkMutex());
+    sink() = std::move(newSink);
+}
+
+}  // namespace stage

@@ -1,0 +1,24 @@
+#include "Stage/core/MainThreadQueue.h"
+
+namespace stage {
+
+void MainThreadQueue::post(std::function<void()> function) {
+    std::lock_guard lock(_mutex);
+    _pending.push_back(std::move(function));
+}
+
+void MainThreadQueue::runPending() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(_mutex);
+        batch.swap(_pending);
+    }
+    for (auto& function : batch) function();
+}
+
+size_t MainThreadQueue::pendingCount() const {
+    std::lock_guard lock(_mutex);
+    return _pending.size();
+}
+
+}  // namespace stage

@@ -1,0 +1,10 @@
+#include "Stage/core/SteadyClock.h"
+
+namespace stage {
+
+std::chrono::nanoseconds SteadyClock::now() const {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+}  // namespace stage

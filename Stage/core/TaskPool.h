@@ -1,0 +1,49 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace stage {
+
+class MainThreadQueue;
+
+/// Worker threads for slow work (decoding pictures, preloading sounds). Each task's completion is
+/// posted to the main-thread queue, so game code only ever sees results on the main thread.
+class TaskPool {
+public:
+    TaskPool(std::string name, unsigned threadCount, MainThreadQueue& completions);
+    ~TaskPool();
+    TaskPool(const TaskPool&) = delete;
+    TaskPool& operator=(const TaskPool&) = delete;
+
+    /// Runs `work` on a worker, then posts `done` (may be empty) to the main thread.
+    void run(std::function<void()> work, std::function<void()> done = {});
+    /// Blocks until every task taken so far has run and posted its completion. For tests and for
+    /// headless runs that must be reproducible.
+    void waitIdle();
+    const std::string& name() const { return _name; }
+
+private:
+    struct Task {
+        std::function<void()> work;
+        std::function<void()> done;
+    };
+    void workerLoop();
+
+    std::string _name;
+    MainThreadQueue& _completions;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::deque<Task> _tasks;
+    unsigned _busy = 0;
+    bool _stopping = false;
+    std::vector<std::thread> _threads;
+};
+
+}  // namespace stage

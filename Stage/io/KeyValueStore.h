@@ -1,0 +1,35 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace stage {
+
+/// Strings by key, kept across runs in one JSON file ("store.json" in the writable data folder).
+///
+/// Every `setString` saves the whole store atomically, so a crash or power loss leaves the old
+/// value or the new one, never a broken file. A store file that cannot be parsed is moved aside
+/// (to "store.json.corrupt"), logged as an error, and the store starts empty.
+class KeyValueStore {
+public:
+    /// The store of the engine's writable data folder.
+    static KeyValueStore& instance();
+    /// A store kept in `path`; loads it at once.
+    explicit KeyValueStore(std::string path);
+
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+    bool hasKey(const std::string& key) const { return _values.count(key) != 0; }
+    /// Stores and saves; false (value kept in memory only) when the file could not be written.
+    bool setString(const std::string& key, const std::string& value);
+
+    const std::string& path() const { return _path; }
+
+private:
+    void load();
+    bool save() const;
+
+    std::string _path;
+    std::map<std::string, std::string> _values;
+};
+
+}  // namespace stage
