@@ -56,15 +56,20 @@ bool Log::setLevel(const std::string& name) {
     return true;
 }
 
-void Log::write(LogLevel level, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+std::string Log::vformat(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
     va_end(copy);
-    std::string line(length > 0 ? static_cast<size_t>(length) : 0, '\0');
-    if (length > 0) std::vsnprintf(line.data(), line.size() + 1, format, args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
+}
+
+void Log::write(LogLevel level, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string line = vformat(format, args);
     va_end(args);
 
     std::lock_guard lock(sinkMutex());

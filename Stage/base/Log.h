@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdarg>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,8 @@ public:
 
     /// Formats with printf rules and writes one line (a trailing newline is added).
     static void write(LogLevel level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    /// The printf-formatted text of `format` and `args`, for callers that build a message first.
+    static std::string vformat(const char* format, va_list args) __attribute__((format(printf, 1, 0)));
     /// Routes lines to `sink` instead of standard error; an empty sink restores standard error.
     static void setSink(Sink sink);
 
