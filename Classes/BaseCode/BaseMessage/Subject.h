@@ -1,0 +1,33 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include "BaseCode/BaseMessage/Observer.h"
+
+/// Observers by integer event id. Publishing an id hands its payload to every observer registered
+/// under it. Event ids in use: 1 a finished process's action, 2 a delivered message of a queue
+/// without a receiver. Main thread only.
+class Subject {
+public:
+    static std::unique_ptr<Subject> create();
+
+    /// Registers `observer` (not null) under `id` and keeps it alive; registering it twice changes
+    /// nothing.
+    void addObserver(int id, std::shared_ptr<Observer> observer);
+    /// Unregisters only `observer` from `id`; the other observers of `id` stay.
+    void removeObserver(int id, const std::shared_ptr<Observer>& observer);
+    /// Calls `onNotify(data)` on every observer of `id`, in the order of their addresses. The set
+    /// is copied first: observers added or removed meanwhile do not change this publication, and
+    /// every observer of the copy stays alive until it ends.
+    void notify(int id, const Payload& data) const;
+
+private:
+    Subject() = default;
+
+    std::map<int, std::set<std::shared_ptr<Observer>>> _observers;
+};
+
+/// The game's registry, created at start-up.
+extern std::unique_ptr<Subject> g_observers;
