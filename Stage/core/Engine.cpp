@@ -34,9 +34,11 @@ float Engine::stepFrame() {
     // running after every update of the same frame; keep it.
     // 1. scheduled updates (the game's per-frame update among them)
     _scheduler.update(dt);
-    // 2. functions posted to the main thread (timer callbacks, worker completions)
+    // 2. the timed actions of the nodes on stage
+    _actionManager.update(dt);
+    // 3. functions posted to the main thread (timer callbacks, worker completions)
     _mainThreadQueue.runPending();
-    // 3. deferred releases: the one point where unowned objects are freed
+    // 4. deferred releases: the one point where unowned objects are freed
     AutoreleasePool::instance().drain();
     ++_frameCount;
     return dt;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include "Stage/actions/ActionManager.h"
 #include "Stage/core/Clock.h"
 #include "Stage/core/MainThreadQueue.h"
 #include "Stage/core/RandomDevice.h"
@@ -22,6 +23,8 @@ public:
     void setClock(std::unique_ptr<Clock> clock);
 
     Scheduler& scheduler() { return _scheduler; }
+    /// The running actions of every node; stepped after the scheduled updates.
+    ActionManager& actionManager() { return _actionManager; }
     MainThreadQueue& mainThreadQueue() { return _mainThreadQueue; }
     /// The general worker (sound preloading and other slow jobs).
     TaskPool& taskPool() { return *_taskPool; }
@@ -48,6 +51,7 @@ private:
     std::unique_ptr<Clock> _clock;
     std::chrono::nanoseconds _lastFrameTime{0};
     Scheduler _scheduler;
+    ActionManager _actionManager;
     MainThreadQueue _mainThreadQueue;
     std::unique_ptr<TaskPool> _taskPool;
     std::unique_ptr<TaskPool> _textureLoader;

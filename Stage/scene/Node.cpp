@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "Stage/actions/ActionManager.h"
 #include "Stage/core/Engine.h"
 
 namespace stage {
@@ -22,6 +23,7 @@ uint8_t multiplyBytes(uint8_t a, uint8_t b) {
 
 Node::~Node() {
     Engine::instance().scheduler().unschedule(this);
+    Engine::instance().actionManager().removeAllActionsFromTarget(this);
     for (Node* child : _children) {
         child->_parent = nullptr;
         child->release();
@@ -205,6 +207,7 @@ void Node::enterTree() {
     if (_running) return;
     _running = true;
     Engine::instance().scheduler().setPaused(this, false);
+    Engine::instance().actionManager().resumeTarget(this);
     onEnter();
     // Hooks may add or remove children: walk a copy and skip those that left.
     const std::vector<Node*> snapshot = _children;
@@ -222,10 +225,12 @@ void Node::exitTree() {
     onExit();
     _running = false;
     Engine::instance().scheduler().setPaused(this, true);
+    Engine::instance().actionManager().pauseTarget(this);
 }
 
 void Node::cleanup() {
     unscheduleUpdate();
+    stopAllActions();
     for (Node* child : _children) child->cleanup();
 }
 
@@ -240,6 +245,33 @@ void Node::unscheduleUpdate() {
 
 bool Node::isUpdateScheduled() const {
     return Engine::instance().scheduler().isScheduled(this);
+}
+
+// --- Actions ------------------------------------------------------------------------------------
+
+Action* Node::runAction(Action* action) {
+    Engine::instance().actionManager().addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAllActions() {
+    Engine::instance().actionManager().removeAllActionsFromTarget(this);
+}
+
+void Node::stopAction(Action* action) {
+    Engine::instance().actionManager().removeAction(action);
+}
+
+void Node::stopActionByTag(int tag) {
+    Engine::instance().actionManager().removeActionByTag(tag, this);
+}
+
+Action* Node::getActionByTag(int tag) const {
+    return Engine::instance().actionManager().getActionByTag(tag, this);
+}
+
+size_t Node::getNumberOfRunningActions() const {
+    return Engine::instance().actionManager().getNumberOfRunningActionsInTarget(this);
 }
 
 // --- Drawing --------------------------------------------------------------------------------------

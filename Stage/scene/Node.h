@@ -14,13 +14,14 @@
 
 namespace stage {
 
+class Action;
 class DrawList;
 
-/// The two-phase construction every node type shares: `new T`, then `init(args...)`. Returns an
-/// autoreleased object nobody owns yet (adding it to a parent retains it), or nullptr when `init`
-/// fails.
+/// The two-phase construction every engine object shares (nodes, actions, listeners): `new T`, then
+/// `init(args...)`. Returns an autoreleased object nobody owns yet (adding it to a parent retains it), or
+/// nullptr when `init` fails.
 template <typename T, typename... Args>
-T* createNode(Args&&... args) {
+T* createObject(Args&&... args) {
     T* node = new T();
     if (!node->init(std::forward<Args>(args)...)) {
         delete node;
@@ -54,7 +55,7 @@ public:
     Node() = default;
     ~Node() override;
 
-    static Node* create() { return createNode<Node>(); }
+    static Node* create() { return createObject<Node>(); }
     /// Returns false when the node cannot be made; the base always succeeds.
     virtual bool init() { return true; }
 
@@ -181,6 +182,17 @@ public:
     bool isUpdateScheduled() const;
     /// The per-frame update; `dt` in seconds.
     virtual void update(float dt) { (void)dt; }
+
+    // --- Actions --------------------------------------------------------------------------------
+
+    /// Runs `action` on this node (retained until it finishes or is stopped) and returns it. It
+    /// starts on the next action step while the node is on stage, or when the node enters.
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    size_t getNumberOfRunningActions() const;
 
     // --- Drawing --------------------------------------------------------------------------------
 
