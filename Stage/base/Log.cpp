@@ -39,7 +39,11 @@ Log::Sink& sink() {
 LogLevel& Log::current() {
     static LogLevel level = [] {
         LogLevel fromEnv = LogLevel::Info;
-        if (const char* env = std::getenv("VANTOR_LOG")) parseLevel(env, fromEnv);
+        const char* env = std::getenv("VANTOR_LOG");
+        if (env && !parseLevel(env, fromEnv)) {
+            // Said once, so a misspelt level does not leave the user wondering why nothing changed.
+            std::fprintf(stderr, "VANTOR_LOG=%s is not a level (debug, info, warning, error, none); using info\n", env);
+        }
         return fromEnv;
     }();
     return level;
