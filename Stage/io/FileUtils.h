@@ -23,6 +23,8 @@ public:
     /// nothing.
     void addSearchPath(const std::string& folder);
     const std::vector<std::string>& searchPaths() const { return _searchPaths; }
+    /// Replaces the whole search list (tests put back the list they found).
+    void setSearchPaths(std::vector<std::string> folders) { _searchPaths = std::move(folders); }
 
     /// The full path of the first match, or an empty string when the file is in no search path.
     std::string fullPathForFilename(const std::string& name) const;
