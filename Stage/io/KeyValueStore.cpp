@@ -47,16 +47,32 @@ void KeyValueStore::load() {
         for (const auto& member : document.GetObject()) valid = valid && member.value.IsString();
     }
     if (!valid) {
-        const std::string aside = _path + ".corrupt";
+        const char* reason =
+            document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError()) : "not an object of strings";
+        const std::string aside = freeAsideName();
         fs::rename(_path, aside, error);
-        STAGE_LOG(LogLevel::Error, "store %s is unreadable (%s); moved it to %s and started empty", _path.c_str(),
-                  document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError()) : "not an object of strings",
-                  aside.c_str());
+        if (error) {
+            STAGE_LOG(LogLevel::Error, "store %s is unreadable (%s) and could not be moved to %s (%s); started empty",
+                      _path.c_str(), reason, aside.c_str(), error.message().c_str());
+        } else {
+            STAGE_LOG(LogLevel::Error, "store %s is unreadable (%s); moved it to %s and started empty", _path.c_str(),
+                      reason, aside.c_str());
+        }
         return;
     }
     for (const auto& member : document.GetObject()) {
-        _values[member.name.GetString()] = std::string(member.value.GetString(), member.value.GetStringLength());
+        _values[std::string(member.name.GetString(), member.name.GetStringLength())] =
+            std::string(member.value.GetString(), member.value.GetStringLength());
     }
+}
+
+std::string KeyValueStore::freeAsideName() const {
+    // An earlier broken store is kept too: never overwrite one that was already moved aside.
+    const std::string first = _path + ".corrupt";
+    std::string candidate = first;
+    std::error_code error;
+    for (int n = 1; fs::exists(candidate, error); ++n) candidate = first + "." + std::to_string(n);
+    return candidate;
 }
 
 bool KeyValueStore::save() const {

@@ -9,7 +9,8 @@ namespace stage {
 ///
 /// Every `setString` saves the whole store atomically, so a crash or power loss leaves the old
 /// value or the new one, never a broken file. A store file that cannot be parsed is moved aside
-/// (to "store.json.corrupt"), logged as an error, and the store starts empty.
+/// (to "store.json.corrupt", or "store.json.corrupt.1" and so on when an earlier one is kept
+/// there), logged as an error, and the store starts empty.
 class KeyValueStore {
 public:
     /// The store of the engine's writable data folder.
@@ -27,6 +28,8 @@ public:
 private:
     void load();
     bool save() const;
+    /// "<path>.corrupt", or the first "<path>.corrupt.N" that does not exist yet.
+    std::string freeAsideName() const;
 
     std::string _path;
     std::map<std::string, std::string> _values;
