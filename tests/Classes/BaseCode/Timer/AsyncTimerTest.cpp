@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../EngineFixture.h"
+#include "tests/Stage/core/EngineFixture.h"
 
 namespace {
 
