@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared helpers of the asset scripts: paths, the palette and deterministic PNG output.
 # Sourced, not run.
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Drawing helpers of make-pictures: each writes one layer (a MIFF file in $WORK) that the
 # pictures are composed of, so every picture shares the same bevel, rim and gloss.
 # Sourced after lib.sh, with WORK set to a scratch folder.
