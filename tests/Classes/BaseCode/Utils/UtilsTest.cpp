@@ -6,7 +6,10 @@
 #include <ctime>
 #include <string>
 
+#include "Stage/base/AutoreleasePool.h"
+#include "Stage/base/RefPtr.h"
 #include "Stage/core/Engine.h"
+#include "Stage/scene/Node.h"
 
 namespace {
 
@@ -233,6 +236,30 @@ TEST(UtilsCenterNode, UsesTheParentOrTheOtherNodeAndIgnoresAMissingOne) {
     Utils::centerNode(&node, &other);
     EXPECT_FLOAT_EQ(node.position.x, -25);
     EXPECT_FLOAT_EQ(node.position.y, 10);
+}
+
+TEST(UtilsCenterNode, WorksOnTheEnginesNodes) {
+    stage::RefPtr<stage::Node> box(stage::Node::create());
+    box->setContentSize({300, 200});
+    stage::Node* piece = stage::Node::create();
+    piece->setContentSize({100, 40});
+    piece->setAnchorPoint({0.5f, 0.5f});
+    box->addChild(piece);
+
+    Utils::centerNode(piece);
+    EXPECT_EQ(piece->getPosition(), stage::Vec2(100, 80));
+    piece->setIgnoreAnchorPointForPosition(true);
+    Utils::centerNode(piece, stage::Size(50, 50));
+    EXPECT_EQ(piece->getPosition(), stage::Vec2(75, 45)) << "an ignored anchor counts as (0, 0)";
+    const stage::Node* other = box.get();
+    Utils::centerNode(piece, other);
+    EXPECT_EQ(piece->getPosition(), stage::Vec2(200, 120));
+
+    stage::RefPtr<stage::Node> orphan(stage::Node::create());
+    orphan->setPosition(7, 9);
+    Utils::centerNode(orphan.get());
+    EXPECT_EQ(orphan->getPosition(), stage::Vec2(7, 9));
+    stage::AutoreleasePool::instance().drain();
 }
 
 }  // namespace
