@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Stage/base/Ref.h"
@@ -44,6 +45,19 @@ TEST_F(EngineTest, FrameRunsUpdatesThenQueuedFunctionsThenFreesUnownedObjects) {
     engine().stepFrame();
     EXPECT_EQ(journal, (std::vector<std::string>{"update", "second update", "queued", "freed", "freed"}));
     EXPECT_EQ(engine().frameCount(), frames + 1);
+}
+
+TEST_F(EngineTest, WorkerCompletionsRunInTheNextFrameAfterItsUpdates) {
+    int target = 0;
+    scheduleEveryFrame(&target, [this](float) { journal.push_back("update"); });
+    std::thread::id workedOn;
+    engine().taskPool().run([&] { workedOn = std::this_thread::get_id(); },
+                            [this] { journal.push_back("completion"); });
+    engine().taskPool().waitIdle();
+    EXPECT_NE(workedOn, std::this_thread::get_id());
+    EXPECT_TRUE(journal.empty()) << "nothing runs before the frame";
+    engine().stepFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"update", "completion"}));
 }
 
 TEST_F(EngineTest, VirtualClockGivesEveryFrameExactlyOneInterval) {
