@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Stage/base/Ref.h"
+#include "Stage/base/RefPtr.h"
 #include "Stage/math/AffineTransform.h"
 #include "Stage/math/Color3B.h"
 #include "Stage/math/Rect.h"
@@ -137,6 +138,11 @@ public:
     void setName(const std::string& name) { _name = name; }
     const std::string& getName() const { return _name; }
 
+    /// One object a service attaches to the node (the layout loader keeps a node's layout data
+    /// here). The node holds a reference to it for as long as it lives or until it is replaced.
+    void setUserObject(Ref* object) { _userObject = object; }
+    Ref* getUserObject() const { return _userObject.get(); }
+
     // --- Tree -----------------------------------------------------------------------------------
 
     /// Sets the z-order among siblings. A node whose z changes comes after the siblings that already
@@ -229,6 +235,7 @@ private:
 
     int _tag = kInvalidTag;
     std::string _name;
+    RefPtr<Ref> _userObject;
 
     int _localZOrder = 0;
     /// Ticket of arrival among siblings; breaks ties of z.
