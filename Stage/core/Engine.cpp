@@ -1,7 +1,13 @@
 #include "Stage/core/Engine.h"
 
+#include <cassert>
+
 #include "Stage/base/AutoreleasePool.h"
+#include "Stage/base/Log.h"
 #include "Stage/core/SteadyClock.h"
+#include "Stage/render/DrawList.h"
+#include "Stage/scene/Scene.h"
+#include "Stage/scene/TransitionFade.h"
 
 namespace stage {
 
@@ -15,6 +21,9 @@ Engine::Engine()
       _lastFrameTime(_clock->now()),
       _taskPool(std::make_unique<TaskPool>("tasks", 1, _mainThreadQueue)),
       _textureLoader(std::make_unique<TaskPool>("textures", 1, _mainThreadQueue)) {}
+
+// Out of line for the fade's complete type.
+Engine::~Engine() = default;
 
 void Engine::setClock(std::unique_ptr<Clock> clock) {
     _clock = std::move(clock);
@@ -36,12 +45,86 @@ float Engine::stepFrame() {
     _scheduler.update(dt);
     // 2. the timed actions of the nodes on stage
     _actionManager.update(dt);
-    // 3. functions posted to the main thread (timer callbacks, worker completions)
+    // 3. a scene change under way (the swap at full black runs exits and enters)
+    if (_transition) {
+        _transition->step(dt);
+        if (_transition->isFinished()) {
+            retireTransition();
+        }
+    }
+    // 4. functions posted to the main thread (timer callbacks, worker completions)
     _mainThreadQueue.runPending();
-    // 4. deferred releases: the one point where unowned objects are freed
+    // 5. deferred releases: the one point where unowned objects are freed
     AutoreleasePool::instance().drain();
     ++_frameCount;
     return dt;
+}
+
+void Engine::setRunningScene(Scene* scene) {
+    if (scene != nullptr) scene->retain();
+    // Deferred: the old scene may be the caller's own parent.
+    if (_runningScene != nullptr) _runningScene->autorelease();
+    _runningScene = scene;
+}
+
+void Engine::retireTransition() {
+    for (Scene* scene : {_transition->getOutgoing(), _transition->getIncoming()}) {
+        scene->retain();
+        scene->autorelease();
+    }
+    _transition.reset();
+}
+
+void Engine::dropTransition() {
+    if (!_transition) return;
+    if (!_transition->hasSwapped()) _transition->getOutgoing()->exitTree();
+    retireTransition();
+}
+
+void Engine::runWithScene(Scene* scene) {
+    assert(scene != nullptr && "runWithScene(nullptr): create the scene first and check that it was made");
+    dropTransition();
+    if (scene == _runningScene && scene->isRunning()) return;
+    if (_runningScene != nullptr) _runningScene->exitTree();
+    setRunningScene(scene);
+    scene->enterTree();
+}
+
+void Engine::replaceScene(Scene* scene) {
+    assert(scene != nullptr && "replaceScene(nullptr): create the scene first and check that it was made");
+    if (_runningScene == nullptr) {
+        runWithScene(scene);
+        return;
+    }
+    if (scene == _runningScene) {
+        STAGE_LOG(LogLevel::Warning, "Engine: replaceScene with the scene already running is ignored");
+        return;
+    }
+    if (_transition && !_transition->hasSwapped()) {
+        _transition->setIncoming(scene);
+    } else {
+        // The scene on stage now: the running one, or the one a finished half of a fade let in.
+        Scene* onStage = _transition ? _transition->getIncoming() : _runningScene;
+        const float darkness = _transition ? _transition->getDarkness() : 0.0f;
+        auto next = std::make_unique<TransitionFade>(onStage, scene, kSceneFadeSeconds, darkness);
+        if (_transition) retireTransition();
+        _transition = std::move(next);
+    }
+    setRunningScene(scene);
+}
+
+void Engine::endScene() {
+    dropTransition();
+    if (_runningScene != nullptr) _runningScene->exitTree();
+    setRunningScene(nullptr);
+}
+
+void Engine::drawScene(DrawList& list) const {
+    if (_transition) {
+        _transition->visit(list);
+    } else if (_runningScene != nullptr) {
+        _runningScene->visit(list, AffineTransform::identity());
+    }
 }
 
 }  // namespace stage

@@ -9,14 +9,27 @@
 #include "Stage/core/RandomDevice.h"
 #include "Stage/core/Scheduler.h"
 #include "Stage/core/TaskPool.h"
+#include "Stage/core/View.h"
 
 namespace stage {
 
+class DrawList;
+class Scene;
+class TransitionFade;
+
 /// The frame loop and the services every frame needs. One instance per process, reached through
-/// `Engine::instance()`; a backend drives it by calling `stepFrame()` once per frame.
+/// `Engine::instance()`; a backend drives it by calling `stepFrame()` once per frame and drawing
+/// with `drawScene()` after it.
+///
+/// Exactly one scene is on stage at a time. A scene change with a fade swaps the scenes at full
+/// black: the outgoing scene exits (children first), then the incoming one enters (parent first).
 class Engine {
 public:
+    /// Length of the fade through black of `replaceScene`.
+    static constexpr float kSceneFadeSeconds = 0.3f;
+
     static Engine& instance();
+    ~Engine();
 
     Clock& clock() { return *_clock; }
     /// A backend installs its clock before the first frame (virtual for headless runs).
@@ -31,6 +44,31 @@ public:
     /// The worker that decodes pictures for asynchronous texture loads.
     TaskPool& textureLoader() { return *_textureLoader; }
     RandomDevice& random() { return _random; }
+    /// The window and the design resolution.
+    View& view() { return _view; }
+
+    /// Puts `scene` on stage at once (retained), ending any scene change under way; the scene on
+    /// stage before, if any, exits first.
+    void runWithScene(Scene* scene);
+    /// Changes to `scene` (retained) with a fade through black of `kSceneFadeSeconds`. From this
+    /// call on, `getRunningScene()` is the new scene, although it enters only at full black. A
+    /// change asked for during a fade reuses it: before the swap the newer scene simply takes the
+    /// place of the one waiting; after it, a new fade starts from the current darkness. With no
+    /// scene on stage this is `runWithScene`.
+    void replaceScene(Scene* scene);
+    /// The scene the game is on, or is changing to; nullptr before the first scene.
+    Scene* getRunningScene() const { return _runningScene; }
+    bool isSceneChanging() const { return _transition != nullptr; }
+    /// The fade under way, or nullptr.
+    const TransitionFade* getSceneTransition() const { return _transition.get(); }
+    /// Takes every scene off stage (they exit) and lets them go at the end of the frame.
+    void endScene();
+    /// Appends the frame's picture: the scene shown and, during a change, the black cover.
+    void drawScene(DrawList& list) const;
+
+    /// The frame-statistics overlay; off unless a backend is asked to show it.
+    void setDisplayStats(bool display) { _displayStats = display; }
+    bool isDisplayStats() const { return _displayStats; }
 
     /// Seconds between frames; 1/60 unless the game sets another.
     float animationInterval() const { return _animationInterval; }
@@ -47,6 +85,11 @@ public:
 
 private:
     Engine();
+    /// Ends a fade at once; the outgoing scene exits if it had not yet.
+    void dropTransition();
+    /// Lets the fade go; its scenes are freed, if nobody else holds them, at the end of the frame.
+    void retireTransition();
+    void setRunningScene(Scene* scene);
 
     std::unique_ptr<Clock> _clock;
     std::chrono::nanoseconds _lastFrameTime{0};
@@ -56,6 +99,10 @@ private:
     std::unique_ptr<TaskPool> _taskPool;
     std::unique_ptr<TaskPool> _textureLoader;
     RandomDevice _random;
+    View _view;
+    Scene* _runningScene = nullptr;
+    std::unique_ptr<TransitionFade> _transition;
+    bool _displayStats = false;
     float _animationInterval = 1.0f / 60.0f;
     bool _animating = true;
     uint64_t _frameCount = 0;

@@ -61,6 +61,12 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     _ignoreAnchorPointForPosition = ignore;
 }
 
+void Node::coverVisibleArea() {
+    setIgnoreAnchorPointForPosition(true);
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setContentSize(Engine::instance().view().getVisibleSize());
+}
+
 AffineTransform Node::getNodeToParentTransform() const {
     const Vec2 anchor = getAnchorPointInPoints();
     // Scale and turn about the anchor, then put the anchor (or, ignoring it, the bottom-left corner)

@@ -214,6 +214,11 @@ public:
     void enterTree();
     void exitTree();
 
+protected:
+    /// Sizes the node to the visible area and places it by its bottom-left corner, while it still
+    /// scales and turns about its centre: what full-screen nodes (scenes, layers) start as.
+    void coverVisibleArea();
+
 private:
     void insertChild(Node* child);
     /// Stops the actions and the scheduled update of this node and its subtree.
