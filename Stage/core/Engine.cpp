@@ -50,6 +50,7 @@ float Engine::stepFrame() {
         _transition->step(dt);
         if (_transition->isFinished()) {
             retireTransition();
+            _eventDispatcher.setRoot(_runningScene);
         }
     }
     // 4. functions posted to the main thread (timer callbacks, worker completions)
@@ -88,6 +89,7 @@ void Engine::runWithScene(Scene* scene) {
     if (_runningScene != nullptr) _runningScene->exitTree();
     setRunningScene(scene);
     scene->enterTree();
+    _eventDispatcher.setRoot(scene);
 }
 
 void Engine::replaceScene(Scene* scene) {
@@ -111,12 +113,14 @@ void Engine::replaceScene(Scene* scene) {
         _transition = std::move(next);
     }
     setRunningScene(scene);
+    _eventDispatcher.setRoot(nullptr);
 }
 
 void Engine::endScene() {
     dropTransition();
     if (_runningScene != nullptr) _runningScene->exitTree();
     setRunningScene(nullptr);
+    _eventDispatcher.setRoot(nullptr);
 }
 
 void Engine::drawScene(DrawList& list) const {

@@ -10,6 +10,7 @@
 #include "Stage/core/Scheduler.h"
 #include "Stage/core/TaskPool.h"
 #include "Stage/core/View.h"
+#include "Stage/input/EventDispatcher.h"
 
 namespace stage {
 
@@ -23,6 +24,7 @@ class TransitionFade;
 ///
 /// Exactly one scene is on stage at a time. A scene change with a fade swaps the scenes at full
 /// black: the outgoing scene exits (children first), then the incoming one enters (parent first).
+/// While a fade runs, no touch or key reaches any node.
 class Engine {
 public:
     /// Length of the fade through black of `replaceScene`.
@@ -46,6 +48,8 @@ public:
     RandomDevice& random() { return _random; }
     /// The window and the design resolution.
     View& view() { return _view; }
+    /// Touch and key listeners; backends feed it native events.
+    EventDispatcher& eventDispatcher() { return _eventDispatcher; }
 
     /// Puts `scene` on stage at once (retained), ending any scene change under way; the scene on
     /// stage before, if any, exits first.
@@ -100,6 +104,7 @@ private:
     std::unique_ptr<TaskPool> _textureLoader;
     RandomDevice _random;
     View _view;
+    EventDispatcher _eventDispatcher;
     Scene* _runningScene = nullptr;
     std::unique_ptr<TransitionFade> _transition;
     bool _displayStats = false;

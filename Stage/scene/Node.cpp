@@ -24,6 +24,7 @@ uint8_t multiplyBytes(uint8_t a, uint8_t b) {
 Node::~Node() {
     Engine::instance().scheduler().unschedule(this);
     Engine::instance().actionManager().removeAllActionsFromTarget(this);
+    Engine::instance().eventDispatcher().removeEventListenersForTarget(this);
     for (Node* child : _children) {
         child->_parent = nullptr;
         child->release();
