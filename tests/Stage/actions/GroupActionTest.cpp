@@ -121,8 +121,8 @@ TEST_F(ActionTest, SequenceAndSpawnReverse) {
 TEST_F(ActionTest, RemoveSelfTakesTheNodeOutAndStopsItsActions) {
     RefPtr<Node> parent(Node::create());
     parent->enterTree();
-    Node* child = Node::create();
-    parent->addChild(child);
+    RefPtr<Node> child(Node::create());
+    parent->addChild(child.get());
     int callsAfterRemoval = 0;
     child->runAction(RotateBy::create(1, 90));
     child->runAction(Sequence::create(
@@ -132,6 +132,7 @@ TEST_F(ActionTest, RemoveSelfTakesTheNodeOutAndStopsItsActions) {
     stepFrames(1);
     EXPECT_EQ(parent->getChildrenCount(), 0u);
     EXPECT_FALSE(child->isRunning());
+    EXPECT_EQ(child->getNumberOfRunningActions(), 0u) << "the turn beside it stops too";
     EXPECT_EQ(callsAfterRemoval, 0) << "removing the node ends the sequence it was in";
     stepFrames(5);
     EXPECT_EQ(callsAfterRemoval, 0);
