@@ -18,18 +18,18 @@ namespace stage {
 class Action;
 class DrawList;
 
-/// The two-phase construction every engine object shares (nodes, actions, listeners): `new T`, then
-/// `init(args...)`. Returns an autoreleased object nobody owns yet (adding it to a parent retains it), or
-/// nullptr when `init` fails.
+/// The two-phase construction every engine object shares (nodes, actions, listeners): `new T`,
+/// then `init(args...)`. Returns an autoreleased object nobody owns yet (whoever keeps it retains
+/// it: a parent, the action manager, the event dispatcher), or nullptr when `init` fails.
 template <typename T, typename... Args>
 T* createObject(Args&&... args) {
-    T* node = new T();
-    if (!node->init(std::forward<Args>(args)...)) {
-        delete node;
+    T* object = new T();
+    if (!object->init(std::forward<Args>(args)...)) {
+        delete object;
         return nullptr;
     }
-    node->autorelease();
-    return node;
+    object->autorelease();
+    return object;
 }
 
 /// An element of the scene graph: a box with a transform, colour and children.
