@@ -33,7 +33,8 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         _elements.push_back(std::make_shared<Element>(Element{target, {}, paused}));
         element = _elements.back().get();
     }
-    element->actions.push_back({RefPtr<Action>(action), false});
+    element->actions.push_back({RefPtr<Action>(action), !paused});
+    if (!paused) action->startWithTarget(target);
 }
 
 void ActionManager::detach(Element& element, size_t index) {

@@ -14,13 +14,15 @@ class Node;
 /// The running actions of every node, stepped once per frame by the engine after the scheduled
 /// updates. Nodes reach it through `runAction` and friends.
 ///
-/// A node's actions are paused while it is off stage; an action starts (`startWithTarget`) on the
-/// first frame it is stepped, so actions queued before a node enters the stage start when it enters.
+/// A node's actions are paused while it is off stage. An action starts (`startWithTarget`, which
+/// reads the node's state) at once when its node is on stage, and otherwise on its first frame on
+/// stage, so actions queued before a node enters start from the node as it enters.
 /// The manager holds one reference to each action until it finishes or is stopped. Actions may
 /// start and stop actions (their own included) from inside a step: the frame walks copies.
 class ActionManager {
 public:
-    /// Asserts when `action` is already running somewhere: run a new action instead.
+    /// Starts `action` now unless `paused`. Asserts when it is already running somewhere: run a new
+    /// action instead.
     void addAction(Action* action, Node* target, bool paused);
     void removeAction(Action* action);
     void removeAllActionsFromTarget(const Node* target);

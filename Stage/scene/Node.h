@@ -191,8 +191,9 @@ public:
 
     // --- Actions --------------------------------------------------------------------------------
 
-    /// Runs `action` on this node (retained until it finishes or is stopped) and returns it. It
-    /// starts on the next action step while the node is on stage, or when the node enters.
+    /// Runs `action` on this node (retained until it finishes or is stopped) and returns it. On
+    /// stage it starts from the node's state now and shows its start on the frame's action step;
+    /// off stage it waits and starts from the node's state when the node enters.
     Action* runAction(Action* action);
     void stopAllActions();
     void stopAction(Action* action);

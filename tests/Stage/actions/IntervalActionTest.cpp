@@ -168,6 +168,20 @@ TEST_F(ActionTest, ActionsWaitOffStageAndStartWhenTheNodeEnters) {
     offStage->exitTree();
 }
 
+TEST_F(ActionTest, ActionRunOnStageStartsFromTheStateAtTheCall) {
+    // A popup shown twice in quick succession: the second zoom starts again from 0.
+    node->setScale(0);
+    node->runAction(ScaleTo::create(1, 1));
+    stepFrames(6);
+    node->setScale(0);
+    node->runAction(ScaleTo::create(1, 1));
+    stepFrames(1);
+    EXPECT_FLOAT_EQ(node->getScale(), 0.0f)
+        << "the later action wins and starts from 0, not from the first zoom's value";
+    stepFrames(5);
+    EXPECT_NEAR(node->getScale(), 0.5f, 1e-3f);
+}
+
 TEST_F(ActionTest, StopsByTargetByActionAndByTag) {
     node->setPosition(0, 0);
     const RefPtr<Action> move = node->runAction(MoveBy::create(1, Vec2(10, 0)));
