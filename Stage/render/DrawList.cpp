@@ -1,6 +1,13 @@
 #include "Stage/render/DrawList.h"
 
+#include <cassert>
+
 namespace stage {
+
+Color4B premultipliedColor(const Color4B& straight) {
+    const auto scale = [a = straight.a](uint8_t channel) { return static_cast<uint8_t>((channel * a + 127) / 255); };
+    return {scale(straight.r), scale(straight.g), scale(straight.b), straight.a};
+}
 
 void DrawList::clear() {
     _commands.clear();
@@ -9,25 +16,35 @@ void DrawList::clear() {
 }
 
 void DrawList::addTriangles(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,
-                            const Vertex* vertices, size_t vertexCount, const uint32_t* indices, size_t indexCount) {
-    const auto base = static_cast<uint32_t>(_vertices.size());
-    _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
-    const auto first = static_cast<uint32_t>(_indices.size());
-    for (size_t i = 0; i < indexCount; ++i) _indices.push_back(base + indices[i]);
+                            const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount) {
+    assert(vertexCount <= kMaxVerticesPerCommand && "split the geometry: one append must fit 16-bit indices");
+    // Nothing to draw must not start a command: it would cost a draw call and break a batch.
+    if (indexCount == 0) return;
 
+    const auto vertexStart = static_cast<uint32_t>(_vertices.size());
+    bool extendsLast = false;
     if (!_commands.empty()) {
-        DrawCommand& last = _commands.back();
-        if (last.texture == texture && last.shader == shader && last.blend == blend) {
-            last.indexCount += static_cast<uint32_t>(indexCount);
-            return;
-        }
+        const DrawCommand& last = _commands.back();
+        extendsLast = last.texture == texture && last.shader == shader && last.blend == blend &&
+                      vertexStart + vertexCount - last.baseVertex <= kMaxVerticesPerCommand;
     }
-    _commands.push_back({texture, shader, blend, first, static_cast<uint32_t>(indexCount)});
+    if (!extendsLast) {
+        _commands.push_back({texture, shader, blend, vertexStart, static_cast<uint32_t>(_indices.size()), 0});
+    }
+    DrawCommand& command = _commands.back();
+
+    _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
+    const auto offset = static_cast<uint16_t>(vertexStart - command.baseVertex);
+    for (size_t i = 0; i < indexCount; ++i) {
+        assert(indices[i] < vertexCount && "an index points past the vertices of its own append");
+        _indices.push_back(static_cast<uint16_t>(offset + indices[i]));
+    }
+    command.indexCount += static_cast<uint32_t>(indexCount);
 }
 
 void DrawList::addQuad(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,
                        const Vertex (&corners)[4]) {
-    static constexpr uint32_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    static constexpr uint16_t kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
     addTriangles(texture, shader, blend, corners, 4, kQuadIndices, 6);
 }
 

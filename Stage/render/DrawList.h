@@ -4,54 +4,85 @@
 #include <cstdint>
 #include <vector>
 
+#include "Stage/math/Color4B.h"
+
 namespace stage {
 
 class Texture2D;
 class ShaderProgram;
 
-/// One corner of a triangle, already in design points (world space, y upwards).
+/// One corner of a triangle, already in design points (world space, y upwards). The colour is
+/// premultiplied by its alpha for the `Premultiplied` blend (what every engine node draws with) and
+/// straight for `Alpha`; it is multiplied into the texture's colour.
 struct Vertex {
     float x = 0, y = 0;
     uint8_t r = 255, g = 255, b = 255, a = 255;
+    /// Texture coordinates, 0..1; v = 0 is the picture's top row.
     float u = 0, v = 0;
 };
 
+/// How a command's pixels combine with what is already drawn. Textures hold premultiplied alpha, so
+/// the engine's nodes all draw with `Premultiplied`.
 enum class BlendMode : uint8_t {
-    Alpha,          ///< straight alpha: src * a + dst * (1 - a)
-    Premultiplied,  ///< src + dst * (1 - a)
-    Additive,       ///< src * a + dst
+    Premultiplied,  ///< src + dst * (1 - src.a): premultiplied textures and colours
+    Alpha,          ///< src * src.a + dst * (1 - src.a): straight-alpha colours without a texture
+    Additive,       ///< src + dst: premultiplied glows
     Opaque,         ///< no blending
 };
 
-/// A run of indexed triangles drawn with one texture (null for plain colour), shader and blend.
+/// The colour a node's vertices carry for a tint and an opacity (0..255): each channel times the
+/// opacity, as the premultiplied blend expects.
+Color4B premultipliedColor(const Color4B& straight);
+
+/// A run of indexed triangles drawn with one texture (null for plain colour), shader (null for the
+/// renderer's default of the command's kind) and blend. Its indices count from `baseVertex`, so they
+/// fit in 16 bits, the index size every GL ES 2 and WebGL device draws.
 struct DrawCommand {
     const Texture2D* texture = nullptr;
     const ShaderProgram* shader = nullptr;
-    BlendMode blend = BlendMode::Alpha;
+    BlendMode blend = BlendMode::Premultiplied;
+    uint32_t baseVertex = 0;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
 
 /// The flat list a frame's scene graph is drawn into. Nodes append triangles in drawing order; the
-/// renderer turns the list into pixels. Appending with the same texture, shader and blend as the
-/// previous command extends that command, so the list arrives at the renderer already batched.
+/// renderer turns the list into pixels, one draw call per command. Appending with the same texture,
+/// shader and blend as the previous command extends that command, so the list arrives at the
+/// renderer already batched; a command only ends early when its vertices would no longer be
+/// reachable with 16-bit indices.
+///
+/// The list holds plain pointers to the textures and shaders of its commands: build it and draw it
+/// within one frame, while the nodes that appended to it still hold them.
 class DrawList {
 public:
+    /// The most vertices one command can reach with 16-bit indices.
+    static constexpr size_t kMaxVerticesPerCommand = 65536;
+
+    /// Empties the list; the pixel scale stays.
     void clear();
 
+    /// `indices` count from the first of `vertices` (0..vertexCount-1); at most
+    /// `kMaxVerticesPerCommand` vertices per call.
     void addTriangles(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend, const Vertex* vertices,
-                      size_t vertexCount, const uint32_t* indices, size_t indexCount);
+                      size_t vertexCount, const uint16_t* indices, size_t indexCount);
     /// Corners in order bottom-left, bottom-right, top-right, top-left.
     void addQuad(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend, const Vertex (&corners)[4]);
 
+    /// Design points per pixel of the target the list will be drawn on (1 unless the one who builds
+    /// the list says otherwise). Nodes whose sizes are given in pixels, like line widths, read it.
+    void setPointsPerPixel(float pointsPerPixel) { _pointsPerPixel = pointsPerPixel; }
+    float pointsPerPixel() const { return _pointsPerPixel; }
+
     const std::vector<DrawCommand>& commands() const { return _commands; }
     const std::vector<Vertex>& vertices() const { return _vertices; }
-    const std::vector<uint32_t>& indices() const { return _indices; }
+    const std::vector<uint16_t>& indices() const { return _indices; }
 
 private:
     std::vector<DrawCommand> _commands;
     std::vector<Vertex> _vertices;
-    std::vector<uint32_t> _indices;
+    std::vector<uint16_t> _indices;
+    float _pointsPerPixel = 1.0f;
 };
 
 }  // namespace stage

@@ -1,0 +1,122 @@
+#include "Stage/render/DrawList.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace stage {
+namespace {
+
+// Only their addresses matter to the list.
+const auto* const kTextureA = reinterpret_cast<const Texture2D*>(0x1000);
+const auto* const kTextureB = reinterpret_cast<const Texture2D*>(0x2000);
+const auto* const kShader = reinterpret_cast<const ShaderProgram*>(0x3000);
+
+struct Append {
+    const Texture2D* texture;
+    const ShaderProgram* shader;
+    BlendMode blend;
+};
+
+void addQuadAt(DrawList& list, const Append& append, float x) {
+    const Vertex corners[4] = {{x, 0}, {x + 1, 0}, {x + 1, 1}, {x, 1}};
+    list.addQuad(append.texture, append.shader, append.blend, corners);
+}
+
+TEST(DrawListTest, ConsecutiveAppendsWithTheSameStateShareOneCommand) {
+    struct Case {
+        const char* name;
+        std::vector<Append> appends;
+        std::vector<uint32_t> indexCounts;  // per resulting command
+    };
+    const BlendMode p = BlendMode::Premultiplied;
+    const std::vector<Case> cases = {
+        {"one state", {{kTextureA, nullptr, p}, {kTextureA, nullptr, p}, {kTextureA, nullptr, p}}, {18}},
+        {"texture changes", {{kTextureA, nullptr, p}, {kTextureB, nullptr, p}, {kTextureB, nullptr, p}}, {6, 12}},
+        {"back to an earlier texture", {{kTextureA, nullptr, p}, {kTextureB, nullptr, p}, {kTextureA, nullptr, p}},
+         {6, 6, 6}},
+        {"shader changes", {{kTextureA, nullptr, p}, {kTextureA, kShader, p}}, {6, 6}},
+        {"blend changes", {{nullptr, nullptr, p}, {nullptr, nullptr, BlendMode::Additive}}, {6, 6}},
+        {"colour and picture", {{nullptr, nullptr, p}, {kTextureA, nullptr, p}, {nullptr, nullptr, p}}, {6, 6, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        for (size_t i = 0; i < c.appends.size(); ++i) addQuadAt(list, c.appends[i], static_cast<float>(i));
+        ASSERT_EQ(list.commands().size(), c.indexCounts.size());
+        uint32_t nextIndex = 0;
+        for (size_t i = 0; i < c.indexCounts.size(); ++i) {
+            EXPECT_EQ(list.commands()[i].indexCount, c.indexCounts[i]);
+            EXPECT_EQ(list.commands()[i].firstIndex, nextIndex) << "commands must tile the index list";
+            nextIndex += c.indexCounts[i];
+        }
+        EXPECT_EQ(list.indices().size(), nextIndex);
+    }
+}
+
+TEST(DrawListTest, IndicesOfAMergedCommandReachEachAppendsOwnVertices) {
+    DrawList list;
+    const Append state{kTextureA, nullptr, BlendMode::Premultiplied};
+    for (int i = 0; i < 3; ++i) addQuadAt(list, state, 10.0f * i);
+    ASSERT_EQ(list.commands().size(), 1u);
+    const DrawCommand& command = list.commands()[0];
+    // The third quad's first triangle starts at its own bottom-left corner.
+    const uint16_t first = list.indices()[command.firstIndex + 12];
+    EXPECT_EQ(list.vertices()[command.baseVertex + first].x, 20.0f);
+}
+
+TEST(DrawListTest, ACommandEndsBeforeItsVerticesOutgrowSixteenBitIndices) {
+    DrawList list;
+    const Append state{kTextureA, nullptr, BlendMode::Premultiplied};
+    const int quads = 20000;  // 80,000 vertices
+    for (int i = 0; i < quads; ++i) addQuadAt(list, state, static_cast<float>(i));
+
+    ASSERT_EQ(list.commands().size(), 2u);
+    EXPECT_EQ(list.commands()[0].baseVertex, 0u);
+    EXPECT_EQ(list.commands()[1].baseVertex, DrawList::kMaxVerticesPerCommand);
+    uint32_t indexCount = 0;
+    for (const DrawCommand& command : list.commands()) indexCount += command.indexCount;
+    EXPECT_EQ(indexCount, 6u * quads);
+    // Every quad still finds its own corners: its first index lands on its bottom-left vertex.
+    size_t quad = 0;
+    for (const DrawCommand& command : list.commands()) {
+        for (uint32_t i = 0; i < command.indexCount; i += 6, ++quad) {
+            const Vertex& corner = list.vertices()[command.baseVertex + list.indices()[command.firstIndex + i]];
+            ASSERT_EQ(corner.x, static_cast<float>(quad)) << "quad " << quad;
+        }
+    }
+}
+
+TEST(DrawListTest, AnAppendWithoutIndicesStartsNoCommand) {
+    DrawList list;
+    const Vertex vertex{};
+    list.addTriangles(kTextureA, nullptr, BlendMode::Premultiplied, &vertex, 1, nullptr, 0);
+    EXPECT_TRUE(list.commands().empty());
+}
+
+TEST(DrawListTest, ClearEmptiesTheListButKeepsThePixelScale) {
+    DrawList list;
+    list.setPointsPerPixel(2.0f);
+    addQuadAt(list, {nullptr, nullptr, BlendMode::Premultiplied}, 0);
+    list.clear();
+    EXPECT_TRUE(list.commands().empty());
+    EXPECT_TRUE(list.vertices().empty());
+    EXPECT_TRUE(list.indices().empty());
+    EXPECT_EQ(list.pointsPerPixel(), 2.0f);
+}
+
+TEST(DrawListTest, PremultipliedColourScalesEachChannelByAlpha) {
+    struct Case {
+        Color4B straight, expected;
+    };
+    const Case cases[] = {
+        {{255, 255, 255, 255}, {255, 255, 255, 255}},
+        {{255, 128, 0, 0}, {0, 0, 0, 0}},
+        {{255, 128, 2, 128}, {128, 64, 1, 128}},
+        {{200, 100, 50, 51}, {40, 20, 10, 51}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(premultipliedColor(c.straight), c.expected);
+}
+
+}  // namespace
+}  // namespace stage
