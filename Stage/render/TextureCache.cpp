@@ -1,0 +1,130 @@
+#include "Stage/render/TextureCache.h"
+
+#include <filesystem>
+
+#include "Stage/base/Log.h"
+#include "Stage/core/Engine.h"
+#include "Stage/io/FileUtils.h"
+
+namespace stage {
+namespace {
+
+/// Reads and decodes one picture file; any thread. `error` says why when nothing comes back.
+std::optional<Image> loadPicture(const PictureDecoder& decoder, const std::string& path, std::string& error) {
+    const auto bytes = FileUtils::instance().readBytes(path);
+    if (!bytes) {
+        error = "cannot read the file";
+        return std::nullopt;
+    }
+    return decoder.decode(*bytes, error);
+}
+
+}  // namespace
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+void TextureCache::setDecoder(std::shared_ptr<const PictureDecoder> decoder) {
+    _decoder = std::move(decoder);
+}
+
+std::string TextureCache::keyFor(const std::string& file) {
+    const std::string path = FileUtils::instance().fullPathForFilename(file);
+    if (path.empty()) return {};
+    std::error_code error;
+    // Absolute, so that workers read it without the search paths and both spellings share a key.
+    const auto absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.lexically_normal().string();
+}
+
+Texture2D* TextureCache::addImage(const std::string& file) {
+    const std::string key = keyFor(file);
+    if (key.empty()) {
+        STAGE_LOG(LogLevel::Error, "TextureCache: picture \"%s\" not found", file.c_str());
+        return nullptr;
+    }
+    if (auto found = _textures.find(key); found != _textures.end()) return found->second.get();
+    if (!_decoder) {
+        STAGE_LOG(LogLevel::Error, "TextureCache: no picture decoder installed, cannot load \"%s\"", file.c_str());
+        return nullptr;
+    }
+    std::string error;
+    std::optional<Image> image = loadPicture(*_decoder, key, error);
+    if (!image) {
+        STAGE_LOG(LogLevel::Error, "TextureCache: cannot load \"%s\": %s", key.c_str(), error.c_str());
+        return nullptr;
+    }
+    return insert(key, std::move(*image));
+}
+
+void TextureCache::addImageAsync(const std::string& file, Completion done) {
+    MainThreadQueue& mainThread = Engine::instance().mainThreadQueue();
+    const std::string key = keyFor(file);
+    if (key.empty()) {
+        STAGE_LOG(LogLevel::Error, "TextureCache: picture \"%s\" not found", file.c_str());
+        mainThread.post([done = std::move(done)] {
+            if (done) done(nullptr);
+        });
+        return;
+    }
+    if (_textures.count(key) != 0) {
+        // Looked up again when the completion runs: the texture may have been removed by then.
+        mainThread.post([this, key, done = std::move(done)] {
+            if (done) done(getTextureForKey(key));
+        });
+        return;
+    }
+    if (!_decoder) {
+        STAGE_LOG(LogLevel::Error, "TextureCache: no picture decoder installed, cannot load \"%s\"", file.c_str());
+        mainThread.post([done = std::move(done)] {
+            if (done) done(nullptr);
+        });
+        return;
+    }
+
+    auto [waiting, firstRequest] = _loading.try_emplace(key);
+    waiting->second.push_back(std::move(done));
+    if (!firstRequest) return;
+
+    // The worker fills these; the completion, on the main thread, reads them after the work ended.
+    auto result = std::make_shared<std::optional<Image>>();
+    auto error = std::make_shared<std::string>();
+    Engine::instance().textureLoader().run(
+        [decoder = _decoder, key, result, error] { *result = loadPicture(*decoder, key, *error); },
+        [this, key, result, error] { finishAsyncLoad(key, std::move(*result), *error); });
+}
+
+void TextureCache::finishAsyncLoad(const std::string& key, std::optional<Image> image, const std::string& error) {
+    Texture2D* texture = nullptr;
+    if (image) {
+        texture = insert(key, std::move(*image));
+    } else {
+        STAGE_LOG(LogLevel::Error, "TextureCache: cannot load \"%s\": %s", key.c_str(), error.c_str());
+    }
+    // Taken out first: a completion may ask for this file again, which must start a new load.
+    std::vector<Completion> completions = std::move(_loading[key]);
+    _loading.erase(key);
+    for (Completion& done : completions) {
+        if (done) done(texture);
+    }
+}
+
+Texture2D* TextureCache::insert(const std::string& key, Image image) {
+    auto [entry, added] = _textures.try_emplace(key);
+    if (added) entry->second = RefPtr<Texture2D>(Texture2D::create(std::move(image)));
+    return entry->second.get();
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
+    const std::string key = keyFor(file);
+    const auto found = _textures.find(key);
+    return found == _textures.end() ? nullptr : found->second.get();
+}
+
+void TextureCache::removeAllTextures() {
+    _textures.clear();
+}
+
+}  // namespace stage

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Stage/base/RefPtr.h"
+#include "Stage/render/PictureDecoder.h"
+#include "Stage/render/Texture2D.h"
+
+namespace stage {
+
+/// The textures of picture files, loaded once and kept by the file's full path (so two names that
+/// reach one file share one texture). Main thread only; asynchronous loads decode on the engine's
+/// texture-loading worker and finish on the main thread.
+///
+/// The cache holds one reference to each texture until it is removed; pointers it hands out stay
+/// valid at least that long.
+class TextureCache {
+public:
+    /// Called on the main thread with the loaded texture, or nullptr when the file is missing or
+    /// cannot be decoded.
+    using Completion = std::function<void(Texture2D* texture)>;
+
+    static TextureCache& instance();
+
+    /// The decoder pictures go through; a backend installs it before loading anything. Loads that are
+    /// already running keep the decoder they started with.
+    void setDecoder(std::shared_ptr<const PictureDecoder> decoder);
+
+    /// The file's texture, decoding it now when it is not cached yet. nullptr and one log line when
+    /// the file is missing or cannot be decoded.
+    Texture2D* addImage(const std::string& file);
+
+    /// Loads the file on the texture-loading worker and calls `done` on the main thread, from the
+    /// frame's main-thread queue, with the texture or nullptr (and one log line). A cached file
+    /// completes the same way, never inside this call. Requests for a file that is already loading
+    /// share its one decode and complete in the order they were made.
+    void addImageAsync(const std::string& file, Completion done);
+
+    /// The cached texture of `file` (a name the search paths resolve, or a full path), or nullptr.
+    Texture2D* getTextureForKey(const std::string& file) const;
+    /// Drops the cache's reference to every texture; loads still running complete as usual.
+    void removeAllTextures();
+    size_t textureCount() const { return _textures.size(); }
+
+private:
+    TextureCache() = default;
+    /// The cache key of `file`: its absolute full path, or empty when no search path holds it.
+    static std::string keyFor(const std::string& file);
+    void finishAsyncLoad(const std::string& key, std::optional<Image> image, const std::string& error);
+    /// Keeps a texture for `image` under `key` (or the one cached meanwhile) and returns it.
+    Texture2D* insert(const std::string& key, Image image);
+
+    std::shared_ptr<const PictureDecoder> _decoder;
+    std::map<std::string, RefPtr<Texture2D>> _textures;
+    /// Completions waiting for a file that is being decoded, by key.
+    std::map<std::string, std::vector<Completion>> _loading;
+};
+
+}  // namespace stage

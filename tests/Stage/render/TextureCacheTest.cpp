@@ -1,0 +1,163 @@
+#include "Stage/render/TextureCache.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Stage/backend/common/SdlPictureCodec.h"
+#include "Stage/base/AutoreleasePool.h"
+#include "tests/Stage/base/LogCapture.h"
+#include "tests/Stage/core/EngineFixture.h"
+
+namespace stage {
+namespace {
+
+std::string fixture(const std::string& name) {
+    return std::string(VANTOR_TEST_DIR) + "/Stage/render/fixtures/" + name;
+}
+
+class TextureCacheTest : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        cache().setDecoder(std::make_shared<SdlPictureCodec>());
+    }
+    void TearDown() override {
+        engine().textureLoader().waitIdle();
+        EngineFixture::TearDown();
+        cache().removeAllTextures();
+        AutoreleasePool::instance().drain();
+    }
+
+    static TextureCache& cache() { return TextureCache::instance(); }
+
+    /// One result of an asynchronous load, as its completion saw it.
+    struct Arrival {
+        Texture2D* texture;
+        std::thread::id thread;
+    };
+    TextureCache::Completion recordInto(std::vector<Arrival>& arrivals) {
+        return [&arrivals](Texture2D* texture) { arrivals.push_back({texture, std::this_thread::get_id()}); };
+    }
+
+    /// Lets the worker finish, then runs one frame, which delivers its completions.
+    void finishLoads() {
+        engine().textureLoader().waitIdle();
+        stepFrames(1);
+    }
+};
+
+TEST_F(TextureCacheTest, ALoadedPictureKeepsItsSizeWithoutAnyGlContext) {
+    Texture2D* texture = cache().addImage(fixture("fourColors.png"));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 2);
+    EXPECT_EQ(texture->getPixelsHigh(), 2);
+    EXPECT_TRUE(texture->hasPixels());
+    EXPECT_FALSE(texture->isUploaded());
+}
+
+TEST_F(TextureCacheTest, OneFileIsOneTextureWhateverItsSpelling) {
+    Texture2D* first = cache().addImage(fixture("badge.png"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(cache().addImage(fixture("badge.png")), first);
+    EXPECT_EQ(cache().addImage(fixture("../fixtures/./badge.png")), first);
+    EXPECT_EQ(cache().getTextureForKey(fixture("badge.png")), first);
+    EXPECT_EQ(cache().textureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, AFileThatCannotBeLoadedGivesNothingAndOneLine) {
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {{"missing", fixture("nowhere.png")}, {"not a picture", fixture("notAPicture.png")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        EXPECT_EQ(cache().addImage(c.file), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.levels()[0], LogLevel::Error);
+        EXPECT_NE(log.lines()[0].find(c.file.substr(c.file.rfind('/') + 1)), std::string::npos) << log.lines()[0];
+        EXPECT_EQ(cache().textureCount(), 0u);
+    }
+}
+
+TEST_F(TextureCacheTest, AnAsynchronousLoadCompletesOnTheMainThreadDuringAFrame) {
+    std::vector<Arrival> arrivals;
+    cache().addImageAsync(fixture("badge.png"), recordInto(arrivals));
+    EXPECT_TRUE(arrivals.empty()) << "never inside the call";
+    engine().textureLoader().waitIdle();
+    EXPECT_TRUE(arrivals.empty()) << "the worker decodes; the main thread completes";
+
+    stepFrames(1);
+    ASSERT_EQ(arrivals.size(), 1u);
+    ASSERT_NE(arrivals[0].texture, nullptr);
+    EXPECT_EQ(arrivals[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(arrivals[0].texture->getContentSize(), Size(48, 48));
+    EXPECT_EQ(cache().getTextureForKey(fixture("badge.png")), arrivals[0].texture);
+}
+
+TEST_F(TextureCacheTest, AFailedAsynchronousLoadCompletesWithNothingAndOneLine) {
+    for (const std::string& file : {fixture("nowhere.png"), fixture("notAPicture.png")}) {
+        SCOPED_TRACE(file);
+        LogCapture log;
+        std::vector<Arrival> arrivals;
+        cache().addImageAsync(file, recordInto(arrivals));
+        finishLoads();
+        ASSERT_EQ(arrivals.size(), 1u);
+        EXPECT_EQ(arrivals[0].texture, nullptr);
+        EXPECT_EQ(arrivals[0].thread, std::this_thread::get_id());
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(cache().textureCount(), 0u);
+    }
+}
+
+TEST_F(TextureCacheTest, RequestsForAFileAlreadyLoadingShareOneDecodeInOrder) {
+    std::vector<int> order;
+    std::vector<Texture2D*> results;
+    for (int i = 0; i < 3; ++i) {
+        cache().addImageAsync(fixture("badge.png"), [&, i](Texture2D* texture) {
+            order.push_back(i);
+            results.push_back(texture);
+        });
+    }
+    finishLoads();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_NE(results[0], nullptr);
+    EXPECT_EQ(results[1], results[0]);
+    EXPECT_EQ(results[2], results[0]);
+    EXPECT_EQ(cache().textureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, ACachedFileStillCompletesInTheNextFrame) {
+    Texture2D* cached = cache().addImage(fixture("fourColors.png"));
+    std::vector<Arrival> arrivals;
+    cache().addImageAsync(fixture("fourColors.png"), recordInto(arrivals));
+    EXPECT_TRUE(arrivals.empty());
+    stepFrames(1);
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_EQ(arrivals[0].texture, cached);
+}
+
+TEST_F(TextureCacheTest, CompletionsCanChainTheNextLoadOneFileAtATime) {
+    // The way a loading screen walks its list: each completion asks for the next file.
+    const std::vector<std::string> files = {fixture("fourColors.png"), fixture("nowhere.png"), fixture("badge.png")};
+    std::vector<bool> loaded;
+    std::function<void(Texture2D*)> next = [&](Texture2D* texture) {
+        loaded.push_back(texture != nullptr);
+        if (loaded.size() < files.size()) cache().addImageAsync(files[loaded.size()], next);
+    };
+    LogCapture log;
+    cache().addImageAsync(files[0], next);
+    for (int frame = 0; frame < 3; ++frame) {
+        finishLoads();
+        EXPECT_EQ(loaded.size(), static_cast<size_t>(frame + 1)) << "one file per frame";
+    }
+    EXPECT_EQ(loaded, (std::vector<bool>{true, false, true}));
+}
+
+}  // namespace
+}  // namespace stage
