@@ -1,0 +1,152 @@
+#include "Stage/render/Renderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <array>
+#include <cstddef>
+
+#include "Stage/base/Log.h"
+#include "Stage/render/DrawList.h"
+
+namespace stage {
+namespace {
+
+static_assert(sizeof(Vertex) == 20 && offsetof(Vertex, r) == 8 && offsetof(Vertex, u) == 12,
+              "the attribute pointers below follow this vertex layout");
+
+/// Column-major orthographic map of `area` onto clip space.
+std::array<float, 16> orthographic(const Rect& area) {
+    const float left = area.getMinX(), right = area.getMaxX();
+    const float bottom = area.getMinY(), top = area.getMaxY();
+    return {2.0f / (right - left), 0, 0, 0,
+            0, 2.0f / (top - bottom), 0, 0,
+            0, 0, -1, 0,
+            -(right + left) / (right - left), -(top + bottom) / (top - bottom), 0, 1};
+}
+
+void applyBlend(BlendMode blend) {
+    if (blend == BlendMode::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
+    switch (blend) {
+        case BlendMode::Premultiplied: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        // Alpha itself combines as premultiplied, or the target's coverage would come out too low.
+        case BlendMode::Alpha: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Additive: glBlendFunc(GL_ONE, GL_ONE); break;
+        case BlendMode::Opaque: break;
+    }
+}
+
+void pointAttributesAt(uint32_t baseVertex) {
+    const auto* base = reinterpret_cast<const uint8_t*>(static_cast<uintptr_t>(baseVertex) * sizeof(Vertex));
+    glVertexAttribPointer(ShaderProgram::kPositionLocation, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          base + offsetof(Vertex, x));
+    glVertexAttribPointer(ShaderProgram::kColorLocation, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          base + offsetof(Vertex, r));
+    glVertexAttribPointer(ShaderProgram::kTexCoordLocation, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          base + offsetof(Vertex, u));
+}
+
+}  // namespace
+
+Renderer::Renderer()
+    : _texturedProgram(ShaderProgram::create("shaders/textured.vsh", "shaders/textured.fsh")),
+      _coloredProgram(ShaderProgram::create("shaders/colored.vsh", "shaders/colored.fsh")),
+      _whiteTexture(Texture2D::create(Image{1, 1, {255, 255, 255, 255}})) {
+    _ready = _texturedProgram && _coloredProgram && _texturedProgram->glProgram() != 0 &&
+             _coloredProgram->glProgram() != 0;
+    if (!_ready) STAGE_LOG(LogLevel::Error, "Renderer: the default shaders are unusable; frames stay blank");
+    GLuint buffers[2] = {0, 0};
+    glGenBuffers(2, buffers);
+    _vertexBuffer = buffers[0];
+    _indexBuffer = buffers[1];
+}
+
+Renderer::~Renderer() {
+    const GLuint buffers[2] = {_vertexBuffer, _indexBuffer};
+    glDeleteBuffers(2, buffers);
+}
+
+unsigned Renderer::programFor(const ShaderProgram* shader, bool textured, const ShaderProgram*& used) const {
+    if (shader != nullptr) {
+        if (const unsigned program = shader->glProgram(); program != 0) {
+            used = shader;
+            return program;
+        }
+    }
+    used = textured ? _texturedProgram.get() : _coloredProgram.get();
+    return used->glProgram();
+}
+
+void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewportWidth, int viewportHeight) {
+    _drawCalls = 0;
+    glViewport(0, 0, viewportWidth, viewportHeight);
+    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (!_ready || list.commands().empty()) return;
+
+    // 2D only: no depth, and flipped or mirrored quads must not be culled.
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+
+    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices().size() * sizeof(Vertex)),
+                 list.vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices().size() * sizeof(uint16_t)),
+                 list.indices().data(), GL_STREAM_DRAW);
+    for (unsigned location : {ShaderProgram::kPositionLocation, ShaderProgram::kColorLocation,
+                              ShaderProgram::kTexCoordLocation}) {
+        glEnableVertexAttribArray(location);
+    }
+
+    const std::array<float, 16> projection = orthographic(visibleArea);
+    unsigned boundProgram = 0;
+    unsigned boundTexture = 0;
+    bool blendSet = false;
+    BlendMode boundBlend = BlendMode::Premultiplied;
+    bool attributesSet = false;
+    uint32_t boundBaseVertex = 0;
+
+    for (const DrawCommand& command : list.commands()) {
+        const ShaderProgram* used = nullptr;
+        const unsigned program = programFor(command.shader, command.texture != nullptr, used);
+        if (program != boundProgram) {
+            glUseProgram(program);
+            if (used->projectionLocation() >= 0) {
+                glUniformMatrix4fv(used->projectionLocation(), 1, GL_FALSE, projection.data());
+            }
+            if (used->textureLocation() >= 0) glUniform1i(used->textureLocation(), 0);
+            boundProgram = program;
+        }
+        const unsigned texture = (command.texture ? command.texture : _whiteTexture.get())->glName();
+        if (texture != boundTexture) {
+            glBindTexture(GL_TEXTURE_2D, texture);
+            boundTexture = texture;
+        }
+        if (!blendSet || command.blend != boundBlend) {
+            applyBlend(command.blend);
+            boundBlend = command.blend;
+            blendSet = true;
+        }
+        if (!attributesSet || command.baseVertex != boundBaseVertex) {
+            pointAttributesAt(command.baseVertex);
+            boundBaseVertex = command.baseVertex;
+            attributesSet = true;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint16_t)));
+        ++_drawCalls;
+    }
+
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !_reportedGlError) {
+        // Once: a fault that repeats every frame would flood the log.
+        STAGE_LOG(LogLevel::Error, "Renderer: GL error 0x%04x while drawing a frame", error);
+        _reportedGlError = true;
+    }
+}
+
+}  // namespace stage

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Stage/base/RefPtr.h"
+#include "Stage/math/Color4F.h"
+#include "Stage/math/Rect.h"
+#include "Stage/render/ShaderProgram.h"
+#include "Stage/render/Texture2D.h"
+
+namespace stage {
+
+class DrawList;
+
+/// Turns a draw list into pixels with GL ES 2 calls (the subset WebGL offers too): one draw call
+/// per command of the list, in the list's order. Every backend that draws with a GPU uses this
+/// same code; the backend makes its GL context and framebuffer current before it creates the
+/// renderer and for every `render`.
+///
+/// The default programs come from "shaders/textured.vsh" / "shaders/textured.fsh" (commands with a
+/// picture) and "shaders/colored.vsh" / "shaders/colored.fsh" (plain colour), found through
+/// `FileUtils`.
+class Renderer {
+public:
+    /// Builds the default programs in the current GL context.
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    /// False when a default program could not be read or built (already logged); `render` then only
+    /// clears.
+    bool isReady() const { return _ready; }
+
+    /// The colour the target is cleared to before each frame; opaque black by default.
+    void setClearColor(const Color4F& color) { _clearColor = color; }
+
+    /// Clears the bound framebuffer and draws `list`, mapping `visibleArea` (design points, y
+    /// upwards) onto the whole viewport of `viewportWidth` x `viewportHeight` pixels.
+    void render(const DrawList& list, const Rect& visibleArea, int viewportWidth, int viewportHeight);
+
+    /// Draw calls made by the last `render`.
+    unsigned drawCallCount() const { return _drawCalls; }
+
+private:
+    /// The program a command draws with: its own when it built, else the default of its kind.
+    unsigned programFor(const ShaderProgram* shader, bool textured, const ShaderProgram*& used) const;
+
+    bool _ready = false;
+    Color4F _clearColor = Color4F::black();
+    RefPtr<ShaderProgram> _texturedProgram;
+    RefPtr<ShaderProgram> _coloredProgram;
+    /// Bound for commands without a picture, so a custom program that samples still sees white.
+    RefPtr<Texture2D> _whiteTexture;
+    unsigned _vertexBuffer = 0;
+    unsigned _indexBuffer = 0;
+    unsigned _drawCalls = 0;
+    bool _reportedGlError = false;
+};
+
+}  // namespace stage

@@ -1,0 +1,153 @@
+#include "Stage/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "Stage/base/RefPtr.h"
+#include "tests/Stage/render/RenderFixture.h"
+
+namespace stage {
+namespace {
+
+using RendererTest = RenderFixture;
+
+const Color4B kRed{255, 0, 0, 255};
+const Color4B kClear{0, 0, 0, 255};
+
+TEST_F(RendererTest, TheVisibleAreaFillsTheViewport) {
+    // Each quad covers pixels 10..29 across and 60..79 down once its area is mapped on 100 x 100.
+    struct Case {
+        const char* name;
+        Rect area;
+        Rect quad;
+    };
+    const Case cases[] = {
+        {"area at the origin", {0, 0, 100, 100}, {10, 20, 20, 20}},
+        {"area moved right", {50, 0, 100, 100}, {60, 20, 20, 20}},
+        {"area moved up", {0, -30, 100, 100}, {10, -10, 20, 20}},
+        {"area twice the viewport", {0, 0, 200, 200}, {20, 40, 40, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        addQuad(list, c.quad, kRed);
+        const Image image = draw(list, c.area);
+        EXPECT_TRUE(pixelNear(image, 10, 60, kRed));
+        EXPECT_TRUE(pixelNear(image, 29, 79, kRed));
+        EXPECT_TRUE(pixelNear(image, 9, 70, kClear));
+        EXPECT_TRUE(pixelNear(image, 30, 70, kClear));
+        EXPECT_TRUE(pixelNear(image, 20, 59, kClear));
+        EXPECT_TRUE(pixelNear(image, 20, 80, kClear));
+    }
+}
+
+TEST_F(RendererTest, EachCommandIsExactlyOneDrawCall) {
+    RefPtr<Texture2D> a(fixtureTexture("fourColors.png"));
+    RefPtr<Texture2D> b(fixtureTexture("badge.png"));
+    DrawList list;
+    // a a | b | colour colour | a  -> four commands
+    addQuad(list, {0, 0, 10, 10}, kRed, a.get());
+    addQuad(list, {10, 0, 10, 10}, kRed, a.get());
+    addQuad(list, {20, 0, 10, 10}, kRed, b.get());
+    addQuad(list, {30, 0, 10, 10}, kRed);
+    addQuad(list, {40, 0, 10, 10}, kRed);
+    addQuad(list, {50, 0, 10, 10}, kRed, a.get());
+    ASSERT_EQ(list.commands().size(), 4u);
+
+    draw(list);
+    EXPECT_EQ(renderer_->drawCallCount(), 4u);
+    draw(DrawList());
+    EXPECT_EQ(renderer_->drawCallCount(), 0u) << "the count is per frame";
+}
+
+TEST_F(RendererTest, BlendModesCombineWithWhatIsDrawn) {
+    struct Case {
+        const char* name;
+        BlendMode blend;
+        Color4B color;
+        Color4F clear;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {"premultiplied half red over white", BlendMode::Premultiplied, {128, 0, 0, 128}, Color4F::white(),
+         {255, 127, 127, 255}},
+        {"straight half red over white", BlendMode::Alpha, {255, 0, 0, 128}, Color4F::white(), {255, 127, 127, 255}},
+        {"premultiplied transparent leaves the colour", BlendMode::Premultiplied, {0, 0, 0, 0},
+         {0, 0.5f, 0, 1}, {0, 128, 0, 255}},
+        {"additive blue over green", BlendMode::Additive, {0, 0, 200, 255}, {0, 0.5f, 0, 1}, {0, 128, 200, 255}},
+        {"opaque replaces", BlendMode::Opaque, {10, 20, 30, 40}, Color4F::white(), {10, 20, 30, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        renderer_->setClearColor(c.clear);
+        DrawList list;
+        addQuad(list, {0, 0, 100, 100}, c.color, nullptr, nullptr, c.blend);
+        EXPECT_TRUE(pixelNear(draw(list), 50, 50, c.expected));
+    }
+}
+
+TEST_F(RendererTest, PicturesAreSampledTopRowFirstAndTintedByTheVertexColour) {
+    RefPtr<Texture2D> texture(fixtureTexture("fourColors.png"));
+    ASSERT_TRUE(texture);
+    struct Case {
+        const char* name;
+        Color4B tint;  // premultiplied, as nodes write it
+        Color4B topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {"untinted", {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}},
+        {"half grey", {128, 128, 128, 255}, {128, 0, 0, 255}, {0, 128, 0, 255}, {0, 0, 128, 255}, {128, 128, 128, 255}},
+        {"yellow tint", {255, 255, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 0, 255}, {255, 255, 0, 255}},
+        {"half opacity over black", {128, 128, 128, 128}, {128, 0, 0, 255}, {0, 128, 0, 255}, {0, 0, 128, 255},
+         {128, 128, 128, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        addQuad(list, {0, 60, 40, 40}, c.tint, texture.get());
+        const Image image = draw(list);
+        EXPECT_TRUE(pixelNear(image, 4, 4, c.topLeft));
+        EXPECT_TRUE(pixelNear(image, 35, 4, c.topRight));
+        EXPECT_TRUE(pixelNear(image, 4, 35, c.bottomLeft));
+        EXPECT_TRUE(pixelNear(image, 35, 35, c.bottomRight));
+    }
+}
+
+TEST_F(RendererTest, APictureGoesToTheGpuOnFirstDrawAndDropsItsPixels) {
+    RefPtr<Texture2D> texture(fixtureTexture("badge.png"));
+    ASSERT_TRUE(texture);
+    EXPECT_TRUE(texture->hasPixels());
+    EXPECT_FALSE(texture->isUploaded());
+
+    DrawList list;
+    addQuad(list, {0, 0, 48, 48}, {255, 255, 255, 255}, texture.get());
+    const Image first = draw(list);
+    EXPECT_TRUE(texture->isUploaded());
+    EXPECT_FALSE(texture->hasPixels());
+    EXPECT_EQ(texture->getContentSize(), Size(48, 48)) << "the size stays on the CPU side";
+    EXPECT_EQ(draw(list).pixels, first.pixels) << "the same list gives the same pixels";
+}
+
+TEST_F(RendererTest, AListPastSixteenBitIndicesDrawsEveryQuadInItsPlace) {
+    // One 1-point quad per pixel of a 200 x 100 target: 80,000 vertices in two commands.
+    const int width = 200, height = 100;
+    DrawList list;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            addQuad(list, {float(x), float(y), 1, 1}, {uint8_t(x), uint8_t(y * 2), 255, 255});
+        }
+    }
+    ASSERT_EQ(list.commands().size(), 2u);
+    const Image image = draw(list, {0, 0, float(width), float(height)}, width, height);
+    EXPECT_EQ(renderer_->drawCallCount(), 2u);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            // Rows of the picture count from the top; design y from the bottom.
+            if (!pixelNear(image, x, height - 1 - y, {uint8_t(x), uint8_t(y * 2), 255, 255}, 0)) ++wrong;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+}  // namespace
+}  // namespace stage
