@@ -48,4 +48,18 @@ void DrawList::addQuad(const Texture2D* texture, const ShaderProgram* shader, Bl
     addTriangles(texture, shader, blend, corners, 4, kQuadIndices, 6);
 }
 
+void DrawList::addBox(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,
+                      const AffineTransform& nodeToWorld, const Size& size, const Color4B& color,
+                      const TexCoordBox& texCoords) {
+    const auto corner = [&](float x, float y, float u, float v) {
+        const Vec2 world = nodeToWorld.apply(Vec2(x, y));
+        return Vertex{world.x, world.y, color.r, color.g, color.b, color.a, u, v};
+    };
+    const Vertex corners[4] = {corner(0, 0, texCoords.left, texCoords.bottom),
+                               corner(size.width, 0, texCoords.right, texCoords.bottom),
+                               corner(size.width, size.height, texCoords.right, texCoords.top),
+                               corner(0, size.height, texCoords.left, texCoords.top)};
+    addQuad(texture, shader, blend, corners);
+}
+
 }  // namespace stage

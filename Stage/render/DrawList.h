@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "Stage/math/AffineTransform.h"
 #include "Stage/math/Color4B.h"
+#include "Stage/math/Size.h"
 
 namespace stage {
 
@@ -33,6 +35,11 @@ enum class BlendMode : uint8_t {
 /// The colour a node's vertices carry for a tint and an opacity (0..255): each channel times the
 /// opacity, as the premultiplied blend expects.
 Color4B premultipliedColor(const Color4B& straight);
+
+/// Where a box's edges fall in its picture, in texture coordinates (0..1, v = 0 at the top row).
+struct TexCoordBox {
+    float left = 0, right = 1, top = 0, bottom = 1;
+};
 
 /// A run of indexed triangles drawn with one texture (null for plain colour), shader (null for the
 /// renderer's default of the command's kind) and blend. Its indices count from `baseVertex`, so they
@@ -68,6 +75,11 @@ public:
                       size_t vertexCount, const uint16_t* indices, size_t indexCount);
     /// Corners in order bottom-left, bottom-right, top-right, top-left.
     void addQuad(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend, const Vertex (&corners)[4]);
+    /// A node's box from its local origin to `size`, mapped to world space by `nodeToWorld`, in one
+    /// `color`, showing the part `texCoords` of `texture`.
+    void addBox(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,
+                const AffineTransform& nodeToWorld, const Size& size, const Color4B& color,
+                const TexCoordBox& texCoords = {});
 
     /// Design points per pixel of the target the list will be drawn on (1 unless the one who builds
     /// the list says otherwise). Nodes whose sizes are given in pixels, like line widths, read it.

@@ -12,6 +12,7 @@
 #include "Stage/math/Rect.h"
 #include "Stage/math/Size.h"
 #include "Stage/math/Vec2.h"
+#include "Stage/render/ShaderProgram.h"
 
 namespace stage {
 
@@ -210,6 +211,11 @@ public:
     /// bottom-left of its content box) to design points. The base Node draws nothing.
     virtual void draw(DrawList& list, const AffineTransform& nodeToWorld);
 
+    /// The program this node draws its own triangles with (the node holds a reference), or nullptr
+    /// for the renderer's default. Children keep their own.
+    void setShaderProgram(ShaderProgram* program) { _shaderProgram = program; }
+    ShaderProgram* getShaderProgram() const { return _shaderProgram.get(); }
+
     /// Joins or leaves the running tree: the engine and the parent call these to run the hooks in
     /// their written order. Not for game code.
     void enterTree();
@@ -242,6 +248,7 @@ private:
     int _tag = kInvalidTag;
     std::string _name;
     RefPtr<Ref> _userObject;
+    RefPtr<ShaderProgram> _shaderProgram;
 
     int _localZOrder = 0;
     /// Ticket of arrival among siblings; breaks ties of z.

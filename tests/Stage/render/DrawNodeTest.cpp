@@ -1,0 +1,92 @@
+#include "Stage/scene/DrawNode.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/Stage/render/RenderFixture.h"
+
+namespace stage {
+namespace {
+
+using DrawNodeTest = RenderFixture;
+
+/// How many pixels of column `x` (or row, for a vertical line) are lit.
+int litInColumn(const Image& image, int x) {
+    int lit = 0;
+    for (int y = 0; y < image.height; ++y) lit += image.pixelAt(x, y).r > 127 ? 1 : 0;
+    return lit;
+}
+int litInRow(const Image& image, int y) {
+    int lit = 0;
+    for (int x = 0; x < image.width; ++x) lit += image.pixelAt(x, y).r > 127 ? 1 : 0;
+    return lit;
+}
+
+TEST_F(DrawNodeTest, LinesAreAsManyPixelsWideAsTheirWidthAtAnyScale) {
+    struct Case {
+        float width;
+        float pointsPerPixel;  // design points per pixel of the 100 x 100 target
+        float nodeScale;
+    };
+    const Case cases[] = {{2, 1, 1}, {4, 1, 1}, {6, 1, 1}, {2, 2, 1}, {4, 2, 1}, {6, 0.5f, 1}, {4, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "width " << c.width << ", points per pixel " << c.pointsPerPixel
+                                        << ", node scale " << c.nodeScale);
+        const float side = kSize * c.pointsPerPixel;
+        RefPtr<DrawNode> node(DrawNode::create(c.width));
+        node->setScale(c.nodeScale);
+        // Across and up through the middle of the target, in the node's own space.
+        const float middle = side / 2 / c.nodeScale;
+        node->drawLine({side * 0.1f / c.nodeScale, middle}, {side * 0.9f / c.nodeScale, middle}, Color4F::white());
+        node->drawLine({middle, side * 0.1f / c.nodeScale}, {middle, side * 0.3f / c.nodeScale}, Color4F::white());
+        DrawList list;
+        list.setPointsPerPixel(c.pointsPerPixel);
+        node->visit(list, AffineTransform::identity());
+        const Image image = draw(list, {0, 0, side, side});
+        EXPECT_EQ(litInColumn(image, 30), c.width) << "the horizontal line's thickness";
+        EXPECT_EQ(litInRow(image, 80), c.width) << "the vertical line's thickness";
+        EXPECT_EQ(litInRow(image, 50 - static_cast<int>(c.width)), 0) << "nothing above the line";
+    }
+}
+
+TEST_F(DrawNodeTest, EachSegmentKeepsTheWidthItWasDrawnWith) {
+    RefPtr<DrawNode> node(DrawNode::create(2));
+    node->drawLine({10, 70}, {90, 70}, Color4F::white());
+    node->setLineWidth(6);
+    node->drawLine({10, 30}, {90, 30}, Color4F::white());
+    DrawList list;
+    node->visit(list, AffineTransform::identity());
+    EXPECT_EQ(list.commands().size(), 1u) << "all lines of a node batch together";
+    const Image image = draw(list);
+    int upper = 0, lower = 0;
+    for (int y = 0; y < 50; ++y) upper += image.pixelAt(50, y).r > 127 ? 1 : 0;
+    for (int y = 50; y < 100; ++y) lower += image.pixelAt(50, y).r > 127 ? 1 : 0;
+    EXPECT_EQ(upper, 2);
+    EXPECT_EQ(lower, 6);
+}
+
+TEST_F(DrawNodeTest, LineColoursAreTintedAndFadedByTheNode) {
+    RefPtr<DrawNode> node(DrawNode::create(10));
+    node->drawLine({0, 50}, {100, 50}, Color4F(1, 1, 0, 1));
+    node->drawLine({0, 20}, {100, 20}, Color4F(1, 1, 1, 0.5f));
+    node->setColor(Color3B(255, 128, 255));
+    node->setOpacity(128);
+    DrawList list;
+    node->visit(list, AffineTransform::identity());
+    const Image image = draw(list);
+    EXPECT_TRUE(pixelNear(image, 50, 50, {128, 64, 0, 255}));
+    EXPECT_TRUE(pixelNear(image, 50, 80, {64, 32, 64, 255}));
+}
+
+TEST_F(DrawNodeTest, ClearAndPointLikeSegmentsDrawNothing) {
+    RefPtr<DrawNode> node(DrawNode::create(4));
+    node->drawLine({10, 10}, {90, 90}, Color4F::white());
+    node->clear();
+    EXPECT_EQ(node->getSegmentCount(), 0u);
+    node->drawLine({50, 50}, {50, 50}, Color4F::white());
+    DrawList list;
+    node->visit(list, AffineTransform::identity());
+    EXPECT_TRUE(list.commands().empty());
+}
+
+}  // namespace
+}  // namespace stage

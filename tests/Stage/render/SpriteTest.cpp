@@ -1,0 +1,183 @@
+#include "Stage/scene/Sprite.h"
+
+#include <gtest/gtest.h>
+
+#include "Stage/render/TextureCache.h"
+#include "Stage/scene/DrawNode.h"
+#include "Stage/scene/LayerColor.h"
+#include "tests/Stage/base/LogCapture.h"
+#include "tests/Stage/render/RenderFixture.h"
+
+namespace stage {
+namespace {
+
+class SpriteTest : public RenderFixture {
+protected:
+    void SetUp() override {
+        RenderFixture::SetUp();
+        TextureCache::instance().setDecoder(std::make_shared<SdlPictureCodec>());
+    }
+    void TearDown() override {
+        TextureCache::instance().removeAllTextures();
+        RenderFixture::TearDown();
+    }
+
+    static DrawList visit(Node* node) {
+        DrawList list;
+        node->visit(list, AffineTransform::identity());
+        return list;
+    }
+};
+
+TEST_F(SpriteTest, ASpriteFromAFileShowsTheWholePictureAboutItsCentre) {
+    RefPtr<Sprite> sprite(Sprite::create(fixturePath("badge.png")));
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getContentSize(), Size(48, 48));
+    EXPECT_EQ(sprite->getTextureRect(), Rect(0, 0, 48, 48));
+    EXPECT_EQ(sprite->getAnchorPoint(), Vec2(0.5f, 0.5f));
+
+    sprite->setPosition(100, 50);
+    const DrawList list = visit(sprite.get());
+    ASSERT_EQ(list.commands().size(), 1u);
+    EXPECT_EQ(list.commands()[0].texture, sprite->getTexture());
+    ASSERT_EQ(list.vertices().size(), 4u);
+    EXPECT_EQ(Vec2(list.vertices()[0].x, list.vertices()[0].y), Vec2(76, 26));
+    EXPECT_EQ(Vec2(list.vertices()[2].x, list.vertices()[2].y), Vec2(124, 74));
+}
+
+TEST_F(SpriteTest, APictureThatCannotBeLoadedGivesNoSpriteAndKeepsTheOldOne) {
+    LogCapture log;
+    EXPECT_FALSE(Sprite::create(fixturePath("nowhere.png")));
+    EXPECT_FALSE(Sprite::createWithTexture(nullptr));
+
+    RefPtr<Sprite> sprite(Sprite::create(fixturePath("fourColors.png")));
+    ASSERT_TRUE(sprite);
+    Texture2D* before = sprite->getTexture();
+    EXPECT_FALSE(sprite->setTexture(fixturePath("notAPicture.png")));
+    EXPECT_EQ(sprite->getTexture(), before);
+    EXPECT_EQ(sprite->getContentSize(), Size(2, 2));
+    EXPECT_EQ(log.lines().size(), 2u) << "one line per file that failed";
+}
+
+TEST_F(SpriteTest, FlipsMirrorTheTextureCoordinates) {
+    struct Case {
+        bool flipX, flipY;
+        float bottomLeftU, bottomLeftV;  // of the quad's bottom-left corner
+    };
+    const Case cases[] = {{false, false, 0, 1}, {true, false, 1, 1}, {false, true, 0, 0}, {true, true, 1, 0}};
+    RefPtr<Sprite> sprite(Sprite::create(fixturePath("fourColors.png")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flip x " << c.flipX << ", flip y " << c.flipY);
+        sprite->setFlippedX(c.flipX);
+        sprite->setFlippedY(c.flipY);
+        const DrawList list = visit(sprite.get());
+        EXPECT_EQ(list.vertices()[0].u, c.bottomLeftU);
+        EXPECT_EQ(list.vertices()[0].v, c.bottomLeftV);
+        EXPECT_EQ(list.vertices()[2].u, 1 - c.bottomLeftU) << "the opposite corner mirrors too";
+        EXPECT_EQ(list.vertices()[2].v, 1 - c.bottomLeftV);
+    }
+}
+
+TEST_F(SpriteTest, FlippedPicturesShowMirrored) {
+    RefPtr<Sprite> sprite(Sprite::create(fixturePath("fourColors.png")));
+    sprite->setAnchorPoint(Vec2::zero());
+    sprite->setScale(20);
+    sprite->setPosition(0, 60);
+    sprite->setFlippedX(true);
+    const Image image = draw(visit(sprite.get()));
+    EXPECT_TRUE(pixelNear(image, 4, 4, {0, 255, 0, 255})) << "green comes to the top-left";
+    EXPECT_TRUE(pixelNear(image, 35, 35, {0, 0, 255, 255})) << "blue to the bottom-right";
+}
+
+TEST_F(SpriteTest, ATextureRectShowsOnlyThatPartAndSizesTheSprite) {
+    RefPtr<Sprite> sprite(Sprite::create(fixturePath("fourColors.png")));
+    // The top-right pixel: green.
+    sprite->setTextureRect(Rect(1, 0, 1, 1));
+    EXPECT_EQ(sprite->getContentSize(), Size(1, 1));
+    sprite->setAnchorPoint(Vec2::zero());
+    sprite->setScale(100);
+    const DrawList list = visit(sprite.get());
+    const Vertex& bottomLeft = list.vertices()[0];
+    const Vertex& topRight = list.vertices()[2];
+    EXPECT_EQ(bottomLeft.u, 0.5f);
+    EXPECT_EQ(bottomLeft.v, 0.5f);
+    EXPECT_EQ(topRight.u, 1.0f);
+    EXPECT_EQ(topRight.v, 0.0f);
+    // Filtering blends in the neighbours towards the rect's inner edges; its middle is the pixel.
+    EXPECT_TRUE(pixelNear(draw(list), 50, 50, {0, 255, 0, 255}, 2));
+}
+
+TEST_F(SpriteTest, TintAndCascadedOpacityArePremultipliedIntoTheVertices) {
+    RefPtr<Node> parent(Node::create());
+    parent->setCascadeOpacityEnabled(true);
+    parent->setOpacity(128);
+    Sprite* sprite = Sprite::create(fixturePath("fourColors.png"));
+    parent->addChild(sprite);
+    sprite->setColor(Color3B(255, 128, 0));
+    sprite->setOpacity(128);
+
+    const DrawList list = visit(parent.get());
+    ASSERT_EQ(list.vertices().size(), 4u);
+    const Vertex& v = list.vertices()[0];
+    // Displayed opacity 128 * 128 / 255 = 64; each channel times 64 / 255.
+    EXPECT_EQ(Color4B(v.r, v.g, v.b, v.a), Color4B(64, 32, 0, 64));
+}
+
+TEST_F(SpriteTest, NothingToShowAppendsNothing) {
+    RefPtr<Sprite> empty(Sprite::create());
+    EXPECT_TRUE(visit(empty.get()).commands().empty());
+
+    RefPtr<Sprite> invisible(Sprite::create(fixturePath("badge.png")));
+    invisible->setOpacity(0);
+    EXPECT_TRUE(visit(invisible.get()).commands().empty());
+
+    invisible->setOpacity(255);
+    invisible->setTexture(static_cast<Texture2D*>(nullptr));
+    EXPECT_EQ(invisible->getContentSize(), Size(0, 0));
+    EXPECT_TRUE(visit(invisible.get()).commands().empty());
+}
+
+TEST_F(SpriteTest, ANodesShaderProgramGoesWithItsTrianglesOnly) {
+    RefPtr<ShaderProgram> gray(ShaderProgram::create("shaders/shaderGray.vsh", "shaders/shaderGray.fsh"));
+    RefPtr<Sprite> sprite(Sprite::create(fixturePath("badge.png")));
+    Sprite* child = Sprite::create(fixturePath("badge.png"));
+    sprite->addChild(child);
+    sprite->setShaderProgram(gray.get());
+    EXPECT_EQ(sprite->getShaderProgram(), gray.get());
+
+    const DrawList list = visit(sprite.get());
+    ASSERT_EQ(list.commands().size(), 2u);
+    EXPECT_EQ(list.commands()[0].shader, gray.get());
+    EXPECT_EQ(list.commands()[1].shader, nullptr) << "children keep the default";
+}
+
+TEST_F(SpriteTest, NeighboursThatShareAPictureAreDrawnInOneCall) {
+    RefPtr<Node> root(Node::create());
+    struct Part {
+        const char* kind;
+        int count;
+    };
+    // badge x3 | lines | badge x2 | colour layer | cells x2 -> five commands
+    const Part parts[] = {{"badge", 3}, {"lines", 1}, {"badge", 2}, {"layer", 1}, {"cells", 2}};
+    for (const Part& part : parts) {
+        for (int i = 0; i < part.count; ++i) {
+            const std::string kind = part.kind;
+            if (kind == "badge") root->addChild(Sprite::create(fixturePath("badge.png")));
+            if (kind == "cells") root->addChild(Sprite::create(fixturePath("fourColors.png")));
+            if (kind == "layer") root->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 10, 10));
+            if (kind == "lines") {
+                DrawNode* lines = DrawNode::create(2);
+                lines->drawLine({0, 0}, {10, 10}, Color4F::white());
+                lines->drawLine({0, 10}, {10, 0}, Color4F::white());
+                root->addChild(lines);
+            }
+        }
+    }
+    const DrawList list = visit(root.get());
+    EXPECT_EQ(list.commands().size(), 5u);
+    draw(list);
+    EXPECT_EQ(renderer_->drawCallCount(), 5u);
+}
+
+}  // namespace
+}  // namespace stage
