@@ -1,0 +1,32 @@
+#include "Stage/host/Device.h"
+
+#include <cassert>
+
+#include "Stage/base/Log.h"
+
+namespace stage {
+
+Device& Device::instance() {
+    static Device device;
+    return device;
+}
+
+void Device::vibrate(float seconds) {
+    assert(seconds > 0.0f && "vibrate() needs a positive duration in seconds");
+    STAGE_LOG(LogLevel::Debug, "device: vibrate %.3f s", seconds);
+    if (_recentVibrations.size() == kRecentLimit) _recentVibrations.pop_front();
+    _recentVibrations.push_back(seconds);
+    ++_vibrationCount;
+}
+
+void Device::clearVibrations() {
+    _recentVibrations.clear();
+    _vibrationCount = 0;
+}
+
+void Device::setKeepScreenOn(bool keepOn) {
+    STAGE_LOG(LogLevel::Debug, "device: keep screen on %s", keepOn ? "yes" : "no");
+    _keepScreenOn = keepOn;
+}
+
+}  // namespace stage
