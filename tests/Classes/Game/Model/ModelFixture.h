@@ -1,0 +1,187 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/Stage/core/EngineFixture.h"
+#include "BaseCode/Timer/AsyncTimer.h"
+#include "Engine/Layer/LayerMgr.h"
+#include "Engine/Sound/GameSound.h"
+#include "Engine/User/UserInfo.h"
+#include "Game/Model/GameIds.h"
+#include "Game/Model/GenerateBrick.h"
+#include "Game/Model/Grid.h"
+#include "Game/Model/World.h"
+#include "Stage/base/Log.h"
+#include "Stage/host/Device.h"
+
+/// One UI event as a screen saw it, with its payload copied out during the call.
+struct RecordedEvent {
+    int id;
+    /// Empty, one int, three ints (1009) or four 64-bit values (1003 after a lock cycle).
+    std::vector<int64_t> values;
+};
+
+/// A main screen that keeps every UI event it receives. `onEvent` lets a test look at the model
+/// while the event is being delivered.
+class RecordingScreen : public IMainScreen {
+public:
+    void updateUI(int event, Payload data) override {
+        RecordedEvent recorded{event, {}};
+        if (data) {
+            if (event == UIEvent::BOARD_CHANGED) {
+                for (size_t i = 0; i < 4; ++i) recorded.values.push_back(payloadAt<int64_t>(data, i));
+            } else if (event == UIEvent::HARD_DROP) {
+                for (size_t i = 0; i < 3; ++i) recorded.values.push_back(payloadAt<int32_t>(data, i));
+            } else {
+                recorded.values.push_back(payloadInt(data));
+            }
+        }
+        events.push_back(recorded);
+        if (onEvent) onEvent(recorded);
+    }
+
+    std::vector<int> ids() const {
+        std::vector<int> result;
+        for (const RecordedEvent& event : events) result.push_back(event.id);
+        return result;
+    }
+    int count(int id) const {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [id](const RecordedEvent& e) {
+            return e.id == id;
+        }));
+    }
+    /// The values of the last event `id` that carried any.
+    std::vector<int64_t> lastValues(int id) const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it) {
+            if (it->id == id && !it->values.empty()) return it->values;
+        }
+        return {};
+    }
+    /// How many lock cycles have reported their values (stack height, score, goal, level).
+    int lockCycles() const {
+        return static_cast<int>(std::count_if(events.begin(), events.end(), [](const RecordedEvent& e) {
+            return e.id == UIEvent::BOARD_CHANGED && !e.values.empty();
+        }));
+    }
+
+    std::vector<RecordedEvent> events;
+    std::function<void(const RecordedEvent&)> onEvent;
+};
+
+/// Keeps the engine log's lines (debug level and up) for the duration of a test.
+class LogCapture {
+public:
+    LogCapture() : _previousLevel(stage::Log::level()) {
+        stage::Log::setLevel(stage::LogLevel::Debug);
+        stage::Log::setSink([this](stage::LogLevel, const std::string& line) { lines.push_back(line); });
+    }
+    ~LogCapture() {
+        stage::Log::setSink(nullptr);
+        stage::Log::setLevel(_previousLevel);
+    }
+    int countContaining(const std::string& text) const {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
+
+    std::vector<std::string> lines;
+
+private:
+    stage::LogLevel _previousLevel;
+};
+
+/// Writes a picture of the bottom of the playfield into `grid`: one string of ten characters per
+/// row, top row first and the last string the bottom row; 'X' is a locked block, anything else
+/// empty. Rows above the picture are emptied.
+inline void layBoard(Grid& grid, const std::vector<const char*>& picture) {
+    const int firstRow = Utility::ROWS - static_cast<int>(picture.size());
+    for (int row = 0; row < Utility::ROWS; ++row) {
+        for (int col = 1; col <= 10; ++col) grid[Utility::getId(row, col)] = Piece{};
+    }
+    int row = firstRow;
+    for (const char* line : picture) {
+        EXPECT_EQ(std::string(line).size(), 10u) << "a row of the picture has ten columns";
+        for (int col = 1; col <= 10; ++col) {
+            // Serials of laid blocks stay clear of the game's own piece numbers.
+            if (line[col - 1] == 'X') grid[Utility::getId(row, col)] = Piece{static_cast<int>(BrickType::O), 9000 + row};
+        }
+        ++row;
+    }
+}
+
+/// The real game model with every service it talks to, on the real engine with a virtual clock.
+/// Each frame runs the game's own frame order for the model: the timer ticks, then `gameLoop`.
+class ModelFixture : public EngineFixture {
+protected:
+    void SetUp() override {
+        EngineFixture::SetUp();
+        log_ = std::make_unique<LogCapture>();
+        g_layerMgr = LayerMgr::create();
+        g_layerMgr->setMainScreen(&screen_);
+        g_userInfo = UserInfo::create();
+        g_gameSound = GameSound::create();
+        g_timer = AsyncTimer<long double>::create();
+        g_logic = World::create();
+        stage::Device::instance().clearVibrations();
+        scheduleEveryFrame(this, [](float dt) {
+            g_timer->tick();
+            g_logic->gameLoop(dt);
+        });
+    }
+
+    void TearDown() override {
+        EngineFixture::TearDown();
+        GenerateBrick::getInstance()->setForcedKinds({});
+        g_logic.reset();
+        g_timer.reset();
+        g_gameSound.reset();
+        g_userInfo.reset();
+        g_layerMgr.reset();
+        log_.reset();
+    }
+
+    /// Commands 1 and 2 as the game screen sends them, with the kinds the game will deal forced:
+    /// the first three fill the queue, the fourth is drawn at the first spawn, and so on.
+    void setUpGame(const std::vector<int>& kinds) {
+        ASSERT_TRUE(GenerateBrick::getInstance()->setForcedKinds(kinds));
+        world().gameStep(GameCommand::INIT);
+        world().gameStep(GameCommand::START_GAME);
+    }
+    /// Set up, then the first piece (command 3, as at the end of the countdown).
+    void startGame(const std::vector<int>& kinds) {
+        setUpGame(kinds);
+        world().gameStep(GameCommand::NEXT_BRICK);
+    }
+
+    void action(int action) { world().gameStep(GameCommand::DO_ACTION, intPayload(action)); }
+    /// Sends the actions of `moves`: 'L' left, 'R' right, 'D' down, 'T' turn, 'H' hard drop.
+    void play(const std::string& moves) {
+        for (const char move : moves) {
+            switch (move) {
+                case 'L': action(GameAction::MOVE_LEFT); break;
+                case 'R': action(GameAction::MOVE_RIGHT); break;
+                case 'D': action(GameAction::MOVE_DOWN); break;
+                case 'T': action(GameAction::ROTATE); break;
+                case 'H': action(GameAction::HARD_DROP); break;
+                default: FAIL() << "unknown move " << move;
+            }
+        }
+    }
+
+    static World& world() { return *g_logic; }
+    static Grid& grid() { return *g_logic->getLogic().getGrid(); }
+    static const Brick& brick() { return g_logic->getLogic().getBrick(); }
+    /// Row and column of the current piece's pivot.
+    static Coordinates pivot() { return Utility::getCoordinates(brick().id); }
+
+    RecordingScreen screen_;
+    std::unique_ptr<LogCapture> log_;
+};
