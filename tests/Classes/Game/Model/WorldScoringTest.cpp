@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Model/World.h"
+#include "ModelFixture.h"
+
+namespace {
+
+constexpr int I = static_cast<int>(BrickType::I);
+constexpr int J = static_cast<int>(BrickType::J);
+constexpr int O = static_cast<int>(BrickType::O);
+constexpr int T = static_cast<int>(BrickType::T);
+
+// Boards, bottom row last. Each keeps a partial bottom row, so no clear empties the board.
+// An I dropped where it enters fills the second row.
+const std::vector<const char*> kSingle = {"XXX....XXX", "XXXXXXXXX."};
+// A standing I in column 10 fills four rows.
+const std::vector<const char*> kFourRows = {"XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX.",
+                                            "X........X"};
+// A T slid under an overhang: after the row goes, both corners below the pivot are off the board
+// and one above it is a block.
+const std::vector<const char*> kTSpinSingle = {"...X......", "...X..X...", "XXX...XXXX"};
+// A T pointing up that fills two rows; the rows above drop onto its corners.
+const std::vector<const char*> kTSpinDouble = {"......XX..", "..........", "XXXXXXX.XX",
+                                               "XXXXXX...X", "......X.X.", "XXXXXXXXX."};
+// A T pointing down into a one-cell gap: its arms stay as the two back corners.
+const std::vector<const char*> kTSpinMini = {"...X......", "..........", "..........", "XX.XXXXXXX",
+                                             "XXXXXXXXX."};
+
+const std::string kRaiseI = "TRRRRH";
+// Turn to point left, one column right, down to the floor, then the last turn kicks the T one
+// column left and one row down into the slot.
+const std::string kTSpinSingleMoves = "TTTR" + std::string(21, 'D') + "T";
+// Found by a search over the moves; it ends with turns whose kicks carry the T under the overhang.
+const std::string kTSpinDoubleMoves = "RRRRDDDDDDDDDDDDDDDDTTTRDTTTTT";
+const std::string kTSpinMiniMoves = "DDDDDDDDDDDDDDDDDTDDTLLD";
+
+struct Step {
+    /// Laid before the piece enters; empty keeps the board as the last lock left it.
+    std::vector<const char*> board;
+    int kind;
+    /// 'L', 'R', 'D', 'T', 'H'; a piece that did not hard-drop locks after its lock delay.
+    std::string moves;
+    int64_t gain;
+    int levelAfter;
+    int goalAfter;
+    /// The combo event's value, or 0 when none is expected.
+    int combo = 0;
+    bool boardCleared = false;
+};
+
+struct Scenario {
+    const char* name;
+    int startLevel;
+    std::vector<Step> steps;
+};
+
+// Plays every step through the game's own commands and checks what each lock scored.
+class ScoringScenario : public ModelFixture {
+protected:
+    void run(const Scenario& scenario) {
+        std::vector<int> kinds;
+        for (const Step& step : scenario.steps) kinds.push_back(step.kind);
+        kinds.insert(kinds.end(), {J, J, J});
+        setUpGame(kinds);
+        if (scenario.startLevel > 1) world().setLevel(scenario.startLevel);
+        int64_t score = 0;
+        bool waitingForEffects = false;
+        for (size_t index = 0; index < scenario.steps.size(); ++index) {
+            const Step& step = scenario.steps[index];
+            SCOPED_TRACE(std::string(scenario.name) + ", step " + std::to_string(index + 1));
+            if (!step.board.empty()) layBoard(grid(), step.board);
+            if (index == 0) {
+                world().gameStep(GameCommand::NEXT_BRICK);
+            } else if (waitingForEffects) {
+                // What the game screen sends when its row-clear effects have ended.
+                world().gameStep(GameCommand::REMOVE_LINE_DONE);
+                EXPECT_EQ(screen_.lastValues(UIEvent::BOARD_CHANGED)[1], score);
+            }
+            ASSERT_EQ(brick().type, step.kind);
+            const size_t eventsBefore = screen_.events.size();
+            play(step.moves);
+            for (int frame = 0; frame < 120 && brick().valid() && brick().serial == static_cast<int>(index); ++frame) {
+                stepFrames(1);
+            }
+            const std::vector<RecordedEvent> events(screen_.events.begin() + eventsBefore, screen_.events.end());
+            const int rowEvents = static_cast<int>(std::count_if(
+                events.begin(), events.end(), [](const RecordedEvent& e) { return e.id == UIEvent::ROW_REMOVED; }));
+            waitingForEffects = rowEvents > 0;
+            EXPECT_EQ(world().getScore() - score, step.gain);
+            EXPECT_EQ(world().getLevel(), step.levelAfter);
+            EXPECT_EQ(world().getLevelGoal(), step.goalAfter);
+            std::vector<int64_t> combos;
+            bool cleared = false;
+            for (const RecordedEvent& event : events) {
+                if (event.id == UIEvent::COMBO) combos.push_back(event.values.at(0));
+                cleared = cleared || event.id == UIEvent::BOARD_CLEARED;
+            }
+            EXPECT_EQ(combos, step.combo ? std::vector<int64_t>{step.combo} : std::vector<int64_t>{});
+            EXPECT_EQ(cleared, step.boardCleared);
+            score = world().getScore();
+        }
+        ASSERT_TRUE(waitingForEffects) << "every scenario ends with a clear";
+        world().gameStep(GameCommand::REMOVE_LINE_DONE);
+        const std::vector<int64_t> values = screen_.lastValues(UIEvent::BOARD_CHANGED);
+        ASSERT_EQ(values.size(), 4u);
+        EXPECT_EQ(values[1], score);
+        EXPECT_EQ(values[2], world().getLevelGoal());
+        EXPECT_EQ(values[3], world().getLevel());
+    }
+};
+
+TEST_F(ScoringScenario, SinglesAndTheirCombo) {
+    run({"two singles in a row",
+         1,
+         {{kSingle, I, "H", 100, 1, 4}, {kSingle, I, "H", 150, 1, 3, 1}}});
+}
+
+TEST_F(ScoringScenario, LockThatClearsNothingEndsTheCombo) {
+    // The O lands without clearing; the next I stands in column 10 and clears the bottom row.
+    run({"single, nothing, single",
+         1,
+         {{kSingle, I, "H", 100, 1, 4}, {{}, O, "H", 0, 1, 4}, {{}, I, kRaiseI, 100, 1, 3}}});
+}
+
+TEST_F(ScoringScenario, FourRowsTwiceInARowEarnTheBackToBackBonus) {
+    // 800 at level 1 uses up the goal of 5; the second one scores 800 + 50 + 1200 at level 2.
+    run({"four rows, four rows",
+         1,
+         {{kFourRows, I, kRaiseI, 800, 2, 10}, {kFourRows, I, kRaiseI, 2 * 2050, 2, 2, 1}}});
+}
+
+TEST_F(ScoringScenario, TSpinDoubleAsFirstClear) {
+    run({"T-spin double", 1, {{kTSpinDouble, T, kTSpinDoubleMoves, 300 + 1200, 2, 10}}});
+}
+
+TEST_F(ScoringScenario, TwoTSpinSinglesInARow) {
+    // The first uses up the goal, so the second scores 100 + 50 + 1200 + 800 at level 2.
+    run({"two T-spin singles",
+         1,
+         {{kTSpinSingle, T, kTSpinSingleMoves, 900, 2, 10},
+          {kTSpinSingle, T, kTSpinSingleMoves, 2 * 2150, 2, 2, 1}}});
+}
+
+TEST_F(ScoringScenario, TSpinMiniStartsNoStreak) {
+    // The mini scores 100 + 200 and the goal drops by 8; the T-spin after it is no back-to-back:
+    // 100 + 50 + 800 at level 2.
+    run({"mini single, then T-spin single",
+         1,
+         {{kTSpinMini, T, kTSpinMiniMoves, 300, 2, 10},
+          {kTSpinSingle, T, kTSpinSingleMoves, 2 * 950, 2, 2, 1}}});
+}
+
+TEST_F(ScoringScenario, ClearThatEmptiesTheBoard) {
+    run({"cleared board at level 2", 2, {{{"XXX....XXX"}, I, "H", 2 * 100 + 20000, 2, 9, 0, true}}});
+}
+
+TEST_F(ScoringScenario, LevelFifteenIsTheLastAndItsGoalStartsAgain) {
+    Scenario scenario{"ten four-row clears at level 15", 15, {}};
+    int goal = 75;
+    for (int clear = 1; clear <= 10; ++clear) {
+        const int combo = clear - 1;
+        const int64_t gain = 15 * (800 + 50 * combo + (clear >= 2 ? 1200 : 0));
+        goal -= 8;
+        scenario.steps.push_back({kFourRows, I, kRaiseI, gain, 15, goal > 0 ? goal : 75, combo});
+    }
+    run(scenario);
+    EXPECT_EQ(world().getLevelGoal(), 75);
+}
+
+}  // namespace
