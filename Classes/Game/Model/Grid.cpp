@@ -8,18 +8,16 @@
 #include "Game/Model/GameIds.h"
 #include "Game/Model/GameTables.h"
 
-std::shared_ptr<Grid> Grid::create() { return std::shared_ptr<Grid>(new Grid()); }
+std::shared_ptr<Grid> Grid::create() {
+    return std::shared_ptr<Grid>(new Grid());
+}
 
 // The rows exist from the start, so a view that reads the board before the first game reads
 // empty cells rather than memory that is not there.
 Grid::Grid() : _rows(Utility::ROWS) {}
 
-void Grid::init() { _rows.assign(Utility::ROWS, Row()); }
-
-Piece& Grid::operator[](int id) {
-    assert(Utility::validId(id) && "board cell ids run from 0 to 287");
-    const Coordinates position = Utility::getCoordinates(id);
-    return at(position.row, position.col);
+void Grid::init() {
+    _rows.assign(Utility::ROWS, Row());
 }
 
 const Piece& Grid::operator[](int id) const {
@@ -29,7 +27,9 @@ const Piece& Grid::operator[](int id) const {
     return at(position.row, position.col);
 }
 
-bool Grid::cellEmpty(int row, int col) const { return Utility::validId(row, col) && at(row, col).isFree(); }
+bool Grid::cellEmpty(int row, int col) const {
+    return Utility::validId(row, col) && at(row, col).isFree();
+}
 
 bool Grid::valid(int id, int type, int rotation) const {
     const BrickShape* shape = Utility::getShapeBrick(type);
@@ -44,7 +44,8 @@ int Grid::landingId(int id, int type, int rotation) const {
     // A type without a shape fits everywhere and would fall for ever.
     if (!Utility::getShapeBrick(type)) return -1;
     int landing = -1;
-    for (int candidate = id - Utility::COLUMNS; valid(candidate, type, rotation); candidate -= Utility::COLUMNS) {
+    for (int candidate = id - Utility::COLUMNS; valid(candidate, type, rotation);
+         candidate -= Utility::COLUMNS) {
         landing = candidate;
     }
     return landing;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <memory>
 #include <vector>
 
@@ -23,14 +24,20 @@ public:
     void init();
 
     /// The cell at `id` (0..287). The fast path for the board view's repaint.
-    Piece& operator[](int id);
+    Piece& operator[](int id) {
+        assert(Utility::validId(id) && "board cell ids run from 0 to 287");
+        const Coordinates position = Utility::getCoordinates(id);
+        return at(position.row, position.col);
+    }
     /// The same cell through a read-only board; writes the info line "get const Piece" on every
     /// call, so hot paths use the mutable lookup.
     const Piece& operator[](int id) const;
 
     /// True when the position is on the board and its cell is free (empty or ghost).
     bool cellEmpty(int row, int col) const;
-    bool cellEmpty(const Coordinates& coordinates) const { return cellEmpty(coordinates.row, coordinates.col); }
+    bool cellEmpty(const Coordinates& coordinates) const {
+        return cellEmpty(coordinates.row, coordinates.col);
+    }
     bool validCell(int id) const { return cellEmpty(Utility::getCoordinates(id)); }
 
     /// True when all four cells of kind `type` at pivot `id` in `rotation` (0..3) are free; true

@@ -23,10 +23,6 @@ constexpr std::array<BrickShape, 7> kShapes = {{
 
 }  // namespace
 
-Coordinates Utility::getCoordinates(int id) {
-    return Coordinates{ROWS - 1 - id / COLUMNS, id - (id / COLUMNS) * COLUMNS};
-}
-
 const BrickShape* Utility::getShapeBrick(int type) {
     if (type < 0 || type >= static_cast<int>(kShapes.size())) return nullptr;
     return &kShapes[type];

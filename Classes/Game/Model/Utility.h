@@ -21,7 +21,9 @@ public:
 
     /// Row and column of `id`, by truncating division: a negative or too large id gives
     /// coordinates outside the board, which `validId` rejects.
-    static Coordinates getCoordinates(int id);
+    static Coordinates getCoordinates(int id) {
+        return Coordinates{ROWS - 1 - id / COLUMNS, id - (id / COLUMNS) * COLUMNS};
+    }
     /// The id of a position; only meaningful for a valid position.
     static int getId(int row, int col) { return (ROWS - 1 - row) * COLUMNS + col; }
 
