@@ -7,7 +7,9 @@
 
 std::unique_ptr<GameSound> g_gameSound;
 
-std::unique_ptr<GameSound> GameSound::create() { return std::make_unique<GameSound>(); }
+std::unique_ptr<GameSound> GameSound::create() {
+    return std::make_unique<GameSound>();
+}
 
 void GameSound::playEffectSound(const std::string& file) {
     assert(g_userInfo && "create g_userInfo before playing sounds: the switch lives there");

@@ -2,4 +2,6 @@
 
 std::unique_ptr<UserInfo> g_userInfo;
 
-std::unique_ptr<UserInfo> UserInfo::create() { return std::make_unique<UserInfo>(); }
+std::unique_ptr<UserInfo> UserInfo::create() {
+    return std::make_unique<UserInfo>();
+}

@@ -19,9 +19,13 @@ std::string Brick::toString() const {
     return "[id: " + Utils::num2str(id) + " Type: " + Utils::num2str(type) + "]";
 }
 
-bool Brick::canMoveLeft(const std::shared_ptr<Grid>& grid) const { return grid->valid(id - 1, type, rotation); }
+bool Brick::canMoveLeft(const std::shared_ptr<Grid>& grid) const {
+    return grid->valid(id - 1, type, rotation);
+}
 
-bool Brick::canMoveRight(const std::shared_ptr<Grid>& grid) const { return grid->valid(id + 1, type, rotation); }
+bool Brick::canMoveRight(const std::shared_ptr<Grid>& grid) const {
+    return grid->valid(id + 1, type, rotation);
+}
 
 int Brick::shift(int step, const std::shared_ptr<Grid>& grid) {
     if (!grid->valid(id + step, type, rotation)) return -1;
@@ -29,9 +33,13 @@ int Brick::shift(int step, const std::shared_ptr<Grid>& grid) {
     return id;
 }
 
-int Brick::moveLeft(const std::shared_ptr<Grid>& grid) { return shift(-1, grid); }
+int Brick::moveLeft(const std::shared_ptr<Grid>& grid) {
+    return shift(-1, grid);
+}
 
-int Brick::moveRight(const std::shared_ptr<Grid>& grid) { return shift(1, grid); }
+int Brick::moveRight(const std::shared_ptr<Grid>& grid) {
+    return shift(1, grid);
+}
 
 bool Brick::canMoveDown(const std::shared_ptr<Grid>& grid) const {
     const BrickShape* shape = Utility::getShapeBrick(type);

@@ -15,7 +15,8 @@ class Brick {
 public:
     /// All fields -1: no piece.
     Brick() = default;
-    Brick(int id, int type, int rotation, int serial) : id(id), type(type), rotation(rotation), serial(serial) {}
+    Brick(int id, int type, int rotation, int serial)
+        : id(id), type(type), rotation(rotation), serial(serial) {}
 
     /// Cell id of the pivot.
     int id = -1;

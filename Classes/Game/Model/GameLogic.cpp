@@ -3,7 +3,9 @@
 #include "BaseCode/Utils/GameLog.h"
 #include "Game/Model/GameIds.h"
 
-std::unique_ptr<GameLogic> GameLogic::create() { return std::unique_ptr<GameLogic>(new GameLogic()); }
+std::unique_ptr<GameLogic> GameLogic::create() {
+    return std::unique_ptr<GameLogic>(new GameLogic());
+}
 
 GameLogic::GameLogic() : _grid(Grid::create()) {}
 
@@ -12,24 +14,37 @@ void GameLogic::init() {
     _brick = Brick();
 }
 
-void GameLogic::initBrick(int id, int type, int serial) { _brick = Brick(id, type, 0, serial); }
+void GameLogic::initBrick(int id, int type, int serial) {
+    _brick = Brick(id, type, 0, serial);
+}
 
-void GameLogic::drawBrick() { _grid->drawBrick(_brick); }
+void GameLogic::drawBrick() {
+    _grid->drawBrick(_brick);
+}
 
 bool GameLogic::doAction(int action) {
     if (!_brick.valid()) return false;
     _grid->cleanBrick(_brick);
     int result = -1;
     switch (action) {
-        case GameAction::MOVE_RIGHT: result = _brick.moveRight(_grid); break;
-        case GameAction::MOVE_LEFT: result = _brick.moveLeft(_grid); break;
-        case GameAction::MOVE_DOWN: result = _brick.moveDown(_grid); break;
-        case GameAction::HARD_DROP: result = _brick.hardDrop(_grid); break;
+        case GameAction::MOVE_RIGHT:
+            result = _brick.moveRight(_grid);
+            break;
+        case GameAction::MOVE_LEFT:
+            result = _brick.moveLeft(_grid);
+            break;
+        case GameAction::MOVE_DOWN:
+            result = _brick.moveDown(_grid);
+            break;
+        case GameAction::HARD_DROP:
+            result = _brick.hardDrop(_grid);
+            break;
         case GameAction::ROTATE:
             LOG_INFO("check rotate from logic");
             result = _brick.Rotate(_grid);
             break;
-        default: break;
+        default:
+            break;
     }
     // Drawn back in every case: a failed move leaves the piece and its ghost where they were.
     _grid->drawBrick(_brick);

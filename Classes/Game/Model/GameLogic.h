@@ -23,8 +23,9 @@ public:
     void initBrick(int id, int type, int serial);
     /// Writes the current piece and its ghost into the board.
     void drawBrick();
-    /// Performs one `GameAction` (move right, left, down, hard drop or rotate) on the current piece; false, with the piece unchanged, when
-    /// it was not possible, when there is no current piece or for any other action.
+    /// Performs one `GameAction` (move right, left, down, hard drop or rotate) on the current piece; false,
+    /// with the piece unchanged, when it was not possible, when there is no current piece or for any other
+    /// action.
     bool doAction(int action);
     bool canMoveDown() const { return _brick.canMoveDown(_grid); }
     /// Locks the current piece where it is drawn: removes the full rows (`rows` = how many) and,

@@ -142,9 +142,9 @@ inline constexpr std::array<std::string_view, 34> res = {
 /// Sounds the audio manager preloads at start-up, in this order. "sound/line-remove.mp3", which
 /// the game also plays, is not among them.
 inline constexpr std::array<std::string_view, 10> sounds = {
-    "sound/ButtonClick.mp3", "sound/VantorA.mp3", "sound/VantorB.mp3",  "sound/gameover.mp3",
-    "sound/block-rotate.mp3", "sound/pause.mp3",  "sound/select.mp3",   "sound/force-hit.mp3",
-    "sound/slow-hit.mp3",    "sound/whoosh.mp3",
+    "sound/ButtonClick.mp3",  "sound/VantorA.mp3", "sound/VantorB.mp3", "sound/gameover.mp3",
+    "sound/block-rotate.mp3", "sound/pause.mp3",   "sound/select.mp3",  "sound/force-hit.mp3",
+    "sound/slow-hit.mp3",     "sound/whoosh.mp3",
 };
 
 /// Width and height in points.

@@ -38,7 +38,9 @@ void playEffect(const char* file) {
 
 }  // namespace
 
-std::unique_ptr<World> World::create() { return std::unique_ptr<World>(new World()); }
+std::unique_ptr<World> World::create() {
+    return std::unique_ptr<World>(new World());
+}
 
 World::World() : _logic(GameLogic::create()) {
     // Other code may still draw from rand(); seed it from the engine's random device so a seeded
@@ -61,7 +63,9 @@ void World::gameStep(int command, Payload payload) {
             startGame();
             post(UIEvent::GAME_STARTED);
             break;
-        case GameCommand::NEXT_BRICK: spawnIfAwaited(command); break;
+        case GameCommand::NEXT_BRICK:
+            spawnIfAwaited(command);
+            break;
         case GameCommand::DO_ACTION: {
             const int action = payloadInt(payload, 0);
             if (action == GameAction::SOFT_DROP_ON) {
@@ -73,14 +77,29 @@ void World::gameStep(int command, Payload payload) {
             }
             break;
         }
-        case GameCommand::LOCK_BRICK: processLockBrick(); break;
-        case GameCommand::PAUSE: processPause(); break;
-        case GameCommand::HOLD_BRICK: processHoldBrick(); break;
-        case GameCommand::REMOVE_LINE_DONE: spawnIfAwaited(command); break;
-        case GameCommand::CHECK_END_GAME: processCheckEndGame(); break;
-        case GameCommand::END_GAME: endGame(); break;
-        case GameCommand::CHEAT_BRICK: processCheatBrick(); break;
-        default: break;
+        case GameCommand::LOCK_BRICK:
+            processLockBrick();
+            break;
+        case GameCommand::PAUSE:
+            processPause();
+            break;
+        case GameCommand::HOLD_BRICK:
+            processHoldBrick();
+            break;
+        case GameCommand::REMOVE_LINE_DONE:
+            spawnIfAwaited(command);
+            break;
+        case GameCommand::CHECK_END_GAME:
+            processCheckEndGame();
+            break;
+        case GameCommand::END_GAME:
+            endGame();
+            break;
+        case GameCommand::CHEAT_BRICK:
+            processCheatBrick();
+            break;
+        default:
+            break;
     }
 }
 
@@ -176,7 +195,8 @@ void World::processDoAction(int action) {
     if (_logic->doAction(action)) {
         LOG_INFO("do action %d success", action);
         post(UIEvent::BOARD_CHANGED);
-        if (action == GameAction::MOVE_RIGHT || action == GameAction::MOVE_LEFT || action == GameAction::ROTATE) {
+        if (action == GameAction::MOVE_RIGHT || action == GameAction::MOVE_LEFT ||
+            action == GameAction::ROTATE) {
             // Off a ledge or freed by a turn: the piece falls again, and the count goes on.
             if (_phase == PHASE_LOCK_PENDING && _logic->canMoveDown()) _phase = PHASE_FALLING;
         } else if (action == GameAction::HARD_DROP) {

@@ -1,10 +1,9 @@
-#include "Game/Model/Brick.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
+#include "Game/Model/Brick.h"
 #include "Game/Model/BrickType.h"
 #include "Game/Model/Grid.h"
 #include "Game/Model/Utility.h"
@@ -15,7 +14,9 @@ constexpr int I = static_cast<int>(BrickType::I);
 constexpr int O = static_cast<int>(BrickType::O);
 constexpr int T = static_cast<int>(BrickType::T);
 
-int id(int row, int col) { return Utility::getId(row, col); }
+int id(int row, int col) {
+    return Utility::getId(row, col);
+}
 
 class BrickTest : public ::testing::Test {
 protected:

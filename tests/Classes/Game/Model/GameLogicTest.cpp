@@ -1,5 +1,3 @@
-#include "Game/Model/GameLogic.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +5,7 @@
 #include "Engine/Layer/LayerMgr.h"
 #include "Game/Model/BrickType.h"
 #include "Game/Model/GameIds.h"
+#include "Game/Model/GameLogic.h"
 #include "ModelFixture.h"
 
 namespace {
@@ -16,7 +15,9 @@ constexpr int O = static_cast<int>(BrickType::O);
 constexpr int T = static_cast<int>(BrickType::T);
 constexpr int kSpawn = 269;
 
-int id(int row, int col) { return Utility::getId(row, col); }
+int id(int row, int col) {
+    return Utility::getId(row, col);
+}
 
 class GameLogicTest : public ::testing::Test {
 protected:
@@ -35,7 +36,8 @@ protected:
     /// Every playfield cell's type, for before-and-after comparisons.
     std::vector<int> cells() {
         std::vector<int> types;
-        for (int cell = 0; cell < Utility::ROWS * Utility::COLUMNS; ++cell) types.push_back(grid()[cell].type);
+        for (int cell = 0; cell < Utility::ROWS * Utility::COLUMNS; ++cell)
+            types.push_back(grid()[cell].type);
         return types;
     }
 

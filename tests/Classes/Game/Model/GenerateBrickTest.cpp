@@ -1,11 +1,10 @@
-#include "Game/Model/GenerateBrick.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 #include <vector>
 
+#include "Game/Model/GenerateBrick.h"
 #include "Stage/core/Engine.h"
 
 namespace {
@@ -78,7 +77,8 @@ TEST_F(GenerateBrickTest, ForcedListWithAValueThatIsNoKindIsRefusedWhole) {
     seedEngine(5);
     GenerateBrick generator;
     ASSERT_TRUE(generator.setForcedKinds({4}));
-    for (const std::vector<int>& bad : {std::vector<int>{1, 7}, std::vector<int>{-1}, std::vector<int>{1000}}) {
+    for (const std::vector<int>& bad :
+         {std::vector<int>{1, 7}, std::vector<int>{-1}, std::vector<int>{1000}}) {
         EXPECT_FALSE(generator.setForcedKinds(bad));
         EXPECT_EQ(generator.forcedKindsLeft(), 1u) << "the earlier list stays";
     }

@@ -1,5 +1,3 @@
-#include "Game/Model/Grid.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,6 +5,7 @@
 #include "Engine/Layer/LayerMgr.h"
 #include "Game/Model/BrickType.h"
 #include "Game/Model/GameIds.h"
+#include "Game/Model/Grid.h"
 #include "Game/Model/Utility.h"
 #include "ModelFixture.h"
 
@@ -16,7 +15,9 @@ constexpr int T = static_cast<int>(BrickType::T);
 constexpr int I = static_cast<int>(BrickType::I);
 constexpr int O = static_cast<int>(BrickType::O);
 
-int id(int row, int col) { return Utility::getId(row, col); }
+int id(int row, int col) {
+    return Utility::getId(row, col);
+}
 
 // The board posts its row events to the layer manager; a recording screen reads them.
 class GridTest : public ::testing::Test {
@@ -50,8 +51,8 @@ TEST(UtilityTest, CellIdsCountFromTheBottomLeftCorner) {
         int col;
     };
     const Case cases[] = {
-        {0, true, 23, 0},    {11, true, 23, 11}, {12, true, 22, 0},  {269, true, 1, 5},
-        {287, true, 0, 11},  {288, false, -1, 0}, {-1, false, 23, -1}, {-13, false, 24, -1},
+        {0, true, 23, 0},   {11, true, 23, 11},  {12, true, 22, 0},   {269, true, 1, 5},
+        {287, true, 0, 11}, {288, false, -1, 0}, {-1, false, 23, -1}, {-13, false, 24, -1},
     };
     for (const Case& c : cases) {
         const Coordinates at = Utility::getCoordinates(c.id);
@@ -110,7 +111,8 @@ TEST_F(GridTest, PlacementTestRejectsWallsFloorAndBlocks) {
         {"T beside a block", T, 0, 20, 7, true},
         {"a kind without a shape", 9, 0, 20, 5, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(grid_->valid(id(c.row, c.col), c.type, c.rotation), c.fits) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(grid_->valid(id(c.row, c.col), c.type, c.rotation), c.fits) << c.what;
 }
 
 TEST_F(GridTest, GhostMarksTheLandingPlaceAndNeverBlocks) {

@@ -53,9 +53,8 @@ public:
         return result;
     }
     int count(int id) const {
-        return static_cast<int>(std::count_if(events.begin(), events.end(), [id](const RecordedEvent& e) {
-            return e.id == id;
-        }));
+        return static_cast<int>(
+            std::count_if(events.begin(), events.end(), [id](const RecordedEvent& e) { return e.id == id; }));
     }
     /// The values of the last event `id` that carried any.
     std::vector<int64_t> lastValues(int id) const {
@@ -111,7 +110,8 @@ inline void layBoard(Grid& grid, const std::vector<const char*>& picture) {
         EXPECT_EQ(std::string(line).size(), 10u) << "a row of the picture has ten columns";
         for (int col = 1; col <= 10; ++col) {
             // Serials of laid blocks stay clear of the game's own piece numbers.
-            if (line[col - 1] == 'X') grid[Utility::getId(row, col)] = Piece{static_cast<int>(BrickType::O), 9000 + row};
+            if (line[col - 1] == 'X')
+                grid[Utility::getId(row, col)] = Piece{static_cast<int>(BrickType::O), 9000 + row};
         }
         ++row;
     }
@@ -166,12 +166,23 @@ protected:
     void play(const std::string& moves) {
         for (const char move : moves) {
             switch (move) {
-                case 'L': action(GameAction::MOVE_LEFT); break;
-                case 'R': action(GameAction::MOVE_RIGHT); break;
-                case 'D': action(GameAction::MOVE_DOWN); break;
-                case 'T': action(GameAction::ROTATE); break;
-                case 'H': action(GameAction::HARD_DROP); break;
-                default: FAIL() << "unknown move " << move;
+                case 'L':
+                    action(GameAction::MOVE_LEFT);
+                    break;
+                case 'R':
+                    action(GameAction::MOVE_RIGHT);
+                    break;
+                case 'D':
+                    action(GameAction::MOVE_DOWN);
+                    break;
+                case 'T':
+                    action(GameAction::ROTATE);
+                    break;
+                case 'H':
+                    action(GameAction::HARD_DROP);
+                    break;
+                default:
+                    FAIL() << "unknown move " << move;
             }
         }
     }

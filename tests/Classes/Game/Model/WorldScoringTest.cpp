@@ -82,12 +82,16 @@ protected:
             ASSERT_EQ(brick().type, step.kind);
             const size_t eventsBefore = screen_.events.size();
             play(step.moves);
-            for (int frame = 0; frame < 120 && brick().valid() && brick().serial == static_cast<int>(index); ++frame) {
+            for (int frame = 0; frame < 120 && brick().valid() && brick().serial == static_cast<int>(index);
+                 ++frame) {
                 stepFrames(1);
             }
-            const std::vector<RecordedEvent> events(screen_.events.begin() + eventsBefore, screen_.events.end());
-            const int rowEvents = static_cast<int>(std::count_if(
-                events.begin(), events.end(), [](const RecordedEvent& e) { return e.id == UIEvent::ROW_REMOVED; }));
+            const std::vector<RecordedEvent> events(screen_.events.begin() + eventsBefore,
+                                                    screen_.events.end());
+            const int rowEvents =
+                static_cast<int>(std::count_if(events.begin(), events.end(), [](const RecordedEvent& e) {
+                    return e.id == UIEvent::ROW_REMOVED;
+                }));
             waitingForEffects = rowEvents > 0;
             EXPECT_EQ(world().getScore() - score, step.gain);
             EXPECT_EQ(world().getLevel(), step.levelAfter);
@@ -113,9 +117,7 @@ protected:
 };
 
 TEST_F(ScoringScenario, SinglesAndTheirCombo) {
-    run({"two singles in a row",
-         1,
-         {{kSingle, I, "H", 100, 1, 4}, {kSingle, I, "H", 150, 1, 3, 1}}});
+    run({"two singles in a row", 1, {{kSingle, I, "H", 100, 1, 4}, {kSingle, I, "H", 150, 1, 3, 1}}});
 }
 
 TEST_F(ScoringScenario, LockThatClearsNothingEndsTheCombo) {

@@ -1,9 +1,8 @@
-#include "Game/Model/World.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "Game/Model/World.h"
 #include "ModelFixture.h"
 
 namespace {
@@ -27,7 +26,8 @@ int playfieldBlocks() {
 
 TEST_F(WorldTest, NewGameSetsUpThenTheFirstPieceEnters) {
     setUpGame({T, I, O, L});
-    EXPECT_EQ(screen_.ids(), (std::vector<int>{UIEvent::INIT_DONE, UIEvent::LEVEL_GOAL, UIEvent::GAME_STARTED}));
+    EXPECT_EQ(screen_.ids(),
+              (std::vector<int>{UIEvent::INIT_DONE, UIEvent::LEVEL_GOAL, UIEvent::GAME_STARTED}));
     EXPECT_EQ(screen_.events[1].values, std::vector<int64_t>{5});
     EXPECT_EQ(world().getGameState(), World::STATE_PLAYING);
     EXPECT_EQ(world().getScore(), 0);
@@ -284,7 +284,8 @@ TEST_F(WorldTest, GameEndsRatherThanSpawnOverALockedBlock) {
     world().gameStep(GameCommand::NEXT_BRICK);
     play("H");
     EXPECT_EQ(world().getGameState(), World::STATE_IDLE);
-    EXPECT_EQ(world().getPiece(Utility::getId(1, 7)).type, static_cast<int>(BrickType::Z)) << "the block survives";
+    EXPECT_EQ(world().getPiece(Utility::getId(1, 7)).type, static_cast<int>(BrickType::Z))
+        << "the block survives";
     EXPECT_EQ(screen_.count(UIEvent::QUEUE_CHANGED), 1);
 }
 
@@ -293,7 +294,8 @@ TEST_F(WorldTest, HoldIsOncePerPieceAndSwapsTheHeldKindBackIn) {
     ASSERT_TRUE(world().canHold());
     screen_.events.clear();
     world().gameStep(GameCommand::HOLD_BRICK);
-    EXPECT_EQ(screen_.ids(), (std::vector<int>{UIEvent::QUEUE_CHANGED, UIEvent::BOARD_CHANGED, UIEvent::BRICK_HELD}));
+    EXPECT_EQ(screen_.ids(),
+              (std::vector<int>{UIEvent::QUEUE_CHANGED, UIEvent::BOARD_CHANGED, UIEvent::BRICK_HELD}));
     EXPECT_EQ(screen_.events.back().values, std::vector<int64_t>{T});
     EXPECT_EQ(world().getHeldKind(), T);
     EXPECT_EQ(brick().type, I);
@@ -331,7 +333,8 @@ TEST_F(WorldTest, PieceFromTheHoldSharesItsSerialWithNoOtherPiece) {
         const Piece& piece = world().getPiece(cell);
         if (piece.type >= 0 && piece.type <= 6) serials.push_back(piece.serial);
     }
-    for (const int serial : serials) EXPECT_EQ(std::count(serials.begin(), serials.end(), serial), 4) << serial;
+    for (const int serial : serials)
+        EXPECT_EQ(std::count(serials.begin(), serials.end(), serial), 4) << serial;
 }
 
 TEST_F(WorldTest, HoldDoesNothingWithoutAPieceInPlay) {
