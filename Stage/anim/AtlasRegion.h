@@ -2,7 +2,13 @@
 
 #include <string>
 
+#include "Stage/math/AffineTransform.h"
+#include "Stage/math/Color4B.h"
+#include "Stage/render/DrawList.h"
+
 namespace stage {
+
+class Texture2D;
 
 /// One named picture packed into an atlas page, as both players' atlas files describe it.
 ///
@@ -28,6 +34,13 @@ struct AtlasRegion {
     int offsetY = 0;
     /// Frame number of a region that is one of a numbered series; -1 for none.
     int index = -1;
+
+    /// Appends the region's picture as one quad. `frameToWorld` maps the original picture's pixel
+    /// space (origin at its bottom-left corner, y upwards) to design points; the page is
+    /// `pageWidth` x `pageHeight` pixels (what x, y, width and height count in); `color` is
+    /// premultiplied.
+    void appendQuad(DrawList& list, const Texture2D* page, float pageWidth, float pageHeight,
+                    const AffineTransform& frameToWorld, Color4B color, BlendMode blend) const;
 };
 
 }  // namespace stage

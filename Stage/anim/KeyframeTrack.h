@@ -47,6 +47,8 @@ public:
     void add(float time, V value, KeyCurve curve) { _keys.push_back({time, std::move(value), curve}); }
     bool empty() const { return _keys.empty(); }
     const std::vector<Key>& keys() const { return _keys; }
+    /// Whether the track has a say at `time`: it has keys and the first is not later.
+    bool covers(float time) const { return !_keys.empty() && _keys.front().time <= time; }
 
     /// The value at `time` seconds. The track must not be empty.
     V sample(float time) const {
