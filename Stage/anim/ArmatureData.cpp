@@ -25,8 +25,13 @@ public:
             armature.name = anim_file::string(item, "name");
             if (armature.name.empty()) return fail("an armature without a name");
             armature.frameRate = anim_file::number(item, "frameRate", fileFrameRate);
-            if (armature.frameRate <= 0)
+            if (armature.frameRate <= 0) {
                 return fail("armature \"%s\" has no positive frame rate", armature.name.c_str());
+            }
+            if (const Value* box = anim_file::object(item, "aabb")) {
+                armature.width = anim_file::number(*box, "width", 0) * _scale;
+                armature.height = anim_file::number(*box, "height", 0) * _scale;
+            }
             if (!readBones(item, armature) || !readSlots(item, armature) || !readSkin(item, armature) ||
                 !readAnimations(item, armature)) {
                 return false;

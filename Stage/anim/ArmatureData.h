@@ -97,6 +97,9 @@ public:
         std::string name;
         /// Frames per second of the armature's animations.
         float frameRate = 24;
+        /// The box the file gives for the armature ("aabb" width and height, scaled); zero when
+        /// it gives none.
+        float width = 0, height = 0;
         std::vector<Bone> bones;
         /// In draw order, back to front.
         std::vector<Slot> slots;
