@@ -1,11 +1,11 @@
-# vantor_add_test(<name> LABELS <label>... SOURCES <file>... LIBS <target>...)
-# One executable per area; each GoogleTest case becomes one CTest test.
+# vantor_add_test(<name> LABELS <label>... SOURCES <file>... LIBS <target>... [PROPERTIES <name> <value>...])
+# One executable per area; each GoogleTest case becomes one CTest test, with the given test properties.
 function(vantor_add_test name)
-    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBS;PROPERTIES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main vantor_warnings)
     target_compile_definitions(${name} PRIVATE
         VANTOR_TEST_DIR="${CMAKE_SOURCE_DIR}/tests"
         VANTOR_RESOURCE_DIR="${VANTOR_RESOURCE_DIR}")
-    gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABELS}" DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${name} PROPERTIES LABELS "${ARG_LABELS}" ${ARG_PROPERTIES} DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -1,0 +1,231 @@
+#include "Stage/backend/sdl/DesktopApp.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+
+#include <cassert>
+#include <thread>
+
+#include "Stage/audio/AudioEngine.h"
+#include "Stage/backend/common/SdlPictureCodec.h"
+#include "Stage/backend/sdl/audio/SdlMixerAudioDriver.h"
+#include "Stage/base/AutoreleasePool.h"
+#include "Stage/base/Log.h"
+#include "Stage/core/Engine.h"
+#include "Stage/io/FileUtils.h"
+#include "Stage/render/Renderer.h"
+#include "Stage/render/TextureCache.h"
+#include "Stage/scene/Scene.h"
+
+namespace stage {
+namespace {
+
+// While the loop is stopped, how long to sleep at most before looking at the events again.
+constexpr int kStoppedWaitMilliseconds = 100;
+
+bool s_appOpen = false;
+
+std::chrono::nanoseconds seconds(float value) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(value));
+}
+
+std::chrono::nanoseconds steadyNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+/// Saved data goes where the desktop keeps each program's own files (SDL's preference folder).
+void useThePreferenceFolder() {
+    char* folder = SDL_GetPrefPath("vantor", "vantor");
+    if (folder == nullptr) {
+        STAGE_LOG(LogLevel::Warning, "desktop: no preference folder (%s); saved data goes to %s",
+                  SDL_GetError(), FileUtils::instance().writablePath().c_str());
+        return;
+    }
+    std::string path = folder;
+    SDL_free(folder);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+    FileUtils::instance().setWritablePath(path);
+}
+
+}  // namespace
+
+std::unique_ptr<DesktopApp> DesktopApp::open(const DesktopSettings& settings) {
+    assert(!s_appOpen && "DesktopApp::open: another app is open; close it first");
+    std::unique_ptr<DesktopWindow> window = DesktopWindow::open(settings.window);
+    if (!window) return nullptr;
+    return std::unique_ptr<DesktopApp>(new DesktopApp(std::move(window), settings));
+}
+
+DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSettings& settings)
+    : _window(std::move(window)),
+      _input(Engine::instance().eventDispatcher(), [this] { return letterbox(); }),
+      _pacer(seconds(Engine::instance().animationInterval())) {
+    s_appOpen = true;
+    // Before anything reads the store.
+    useThePreferenceFolder();
+    Engine& engine = Engine::instance();
+    // The game chooses its policy for the window it starts in; later resizes only letterbox.
+    engine.view().setFrameSize(_window->drawableSize());
+    TextureCache::instance().setDecoder(std::make_shared<SdlPictureCodec>());
+    _renderer = std::make_unique<Renderer>();
+    if (auto driver = SdlMixerAudioDriver::open(settings.audioDriver))
+        AudioEngine::instance().setDriver(std::move(driver));
+}
+
+DesktopApp::~DesktopApp() {
+    close();
+}
+
+void DesktopApp::close() {
+    if (_closed) return;
+    _closed = true;
+    Engine& engine = Engine::instance();
+    engine.endScene();
+    AudioEngine::instance().end();
+    AudioEngine::instance().setDriver(nullptr);
+    // Textures and programs must go while their context still exists.
+    TextureCache::instance().removeAllTextures();
+    AutoreleasePool::instance().drain();
+    _renderer.reset();
+    // The next app starts in the foreground with a running loop.
+    engine.startAnimation();
+    _window.reset();
+    s_appOpen = false;
+}
+
+int DesktopApp::run(const SceneFactory& firstScene) {
+    Scene* scene = firstScene ? firstScene() : nullptr;
+    if (scene == nullptr) {
+        STAGE_LOG(LogLevel::Error, "desktop: the first scene could not be made; closing");
+        close();
+        return 1;
+    }
+    Engine::instance().runWithScene(scene);
+    while (runOnce()) {
+    }
+    close();
+    return 0;
+}
+
+bool DesktopApp::pumpEvents() {
+    // Everything queued, whatever SDL's polling rounds would say: an event pushed just before this
+    // call is handled in this call.
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (!_closed && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        handleEvent(event);
+    }
+    return !_closed;
+}
+
+bool DesktopApp::runOnce() {
+    if (!pumpEvents()) return false;
+    Engine& engine = Engine::instance();
+    if (!engine.isAnimating()) {
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, kStoppedWaitMilliseconds) == 1) handleEvent(event);
+        return !_closed;
+    }
+    engine.stepFrame();
+    drawFrame();
+    _window->swap();
+    if (!_window->hasVsync()) {
+        _pacer.setInterval(seconds(engine.animationInterval()));
+        std::this_thread::sleep_for(_pacer.waitAfterFrame(steadyNow()));
+    }
+    return true;
+}
+
+void DesktopApp::handleEvent(const SDL_Event& event) {
+    if (_input.handle(event)) return;
+    if (event.type == SDL_QUIT) {
+        close();
+    } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == _window->windowId()) {
+        handleWindowEvent(event);
+    }
+}
+
+void DesktopApp::handleWindowEvent(const SDL_Event& event) {
+    switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            close();
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            enterBackground();
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            enterForeground();
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopApp::enterBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    // A finger cannot stay down on a window the user has left.
+    _input.cancelTouches();
+    Engine::instance().stopAnimation();
+    AudioEngine::instance().pauseAll();
+}
+
+void DesktopApp::enterForeground() {
+    if (!_inBackground) return;
+    _inBackground = false;
+    Engine::instance().startAnimation();
+    AudioEngine::instance().resumeAll();
+}
+
+Letterbox DesktopApp::letterbox() const {
+    return Letterbox(_window->windowSize(), _window->drawableSize(),
+                     Engine::instance().view().getVisibleRect());
+}
+
+void DesktopApp::drawFrame() {
+    const Letterbox box = letterbox();
+    const int width = static_cast<int>(box.drawablePixels().width);
+    const int height = static_cast<int>(box.drawablePixels().height);
+    // The bars first, over the whole drawable.
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    _drawList.clear();
+    Engine::instance().drawScene(_drawList);
+    // The design area of the whole drawable puts the visible area on the viewport; the scissor keeps
+    // whatever lies beyond it out of the bars.
+    const PixelBox& viewport = box.viewport();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+    _renderer->render(_drawList, box.drawableArea(), width, height);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+Image DesktopApp::screenshot() {
+    // The back buffer holds nothing defined after a swap: draw the frame again (the same list gives
+    // the same pixels) and read it before it is shown.
+    _window->makeCurrent();
+    drawFrame();
+    const PixelBox& viewport = letterbox().viewport();
+    Image image{viewport.width, viewport.height, {}};
+    image.pixels.resize(static_cast<size_t>(viewport.width) * viewport.height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport.x, viewport.y, viewport.width, viewport.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
+    // GL counts rows from the bottom, pictures from the top.
+    const size_t rowBytes = static_cast<size_t>(viewport.width) * 4;
+    for (int top = 0, bottom = viewport.height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(image.pixels.begin() + top * rowBytes, image.pixels.begin() + (top + 1) * rowBytes,
+                         image.pixels.begin() + bottom * rowBytes);
+    }
+    return image;
+}
+
+}  // namespace stage

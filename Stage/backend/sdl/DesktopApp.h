@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "Stage/backend/sdl/DesktopInput.h"
+#include "Stage/backend/sdl/DesktopWindow.h"
+#include "Stage/backend/sdl/FramePacer.h"
+#include "Stage/backend/sdl/Letterbox.h"
+#include "Stage/render/DrawList.h"
+#include "Stage/render/Image.h"
+
+union SDL_Event;
+
+namespace stage {
+
+class Renderer;
+class Scene;
+
+/// How the desktop program starts.
+struct DesktopSettings {
+    WindowSettings window;
+    /// SDL's audio driver for the sound ("dummy" plays silently); null lets SDL choose.
+    const char* audioDriver = nullptr;
+};
+
+/// The desktop program around the engine: a window that shows the running scene, the mouse and
+/// touch screen as fingers, keys, sound, and the user's preference folder for saved data.
+///
+/// Each pass of the loop handles the events that came in, runs one engine frame, draws it and shows
+/// it, at the vsync or paced to the engine's animation interval. Minimising the window or moving
+/// the focus away sends the game to the background: touches down are cancelled, the frame loop
+/// stops and every sound pauses; restoring or focusing it brings the game back, the loop restarts
+/// and the sounds paused then resume. Closing the window ends the loop; the scene is taken off
+/// stage and the audio engine ended.
+///
+/// One app at a time, on the main thread. Pictures loaded while one app is open belong to its GL
+/// context: the texture cache is emptied when it closes.
+class DesktopApp {
+public:
+    /// Makes the first scene once the window, drawing and sound are ready; null when it cannot.
+    using SceneFactory = std::function<Scene*()>;
+
+    /// Opens the window and sound and points the engine's data folder at SDL's preference folder
+    /// for "vantor". Null, after a log line, when no window can be opened (no display).
+    static std::unique_ptr<DesktopApp> open(const DesktopSettings& settings = {});
+    /// Closes as closing the window does, if that has not happened yet.
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
+
+    /// Puts the scene `firstScene` makes on stage and runs the loop until the window is closed.
+    /// Returns the process's exit status: 0, or 1 (after a log line) when no scene was made.
+    int run(const SceneFactory& firstScene);
+
+    /// One pass of the loop. False, without a frame, once the window has been closed. While the
+    /// loop is stopped it only waits a little for the next event.
+    bool runOnce();
+    /// Handles the events that came in, without a frame. False once the window has been closed.
+    bool pumpEvents();
+
+    /// The running scene drawn now, as the viewport shows it (the bars left out).
+    Image screenshot();
+    /// Where the visible area lies in the window as it is now.
+    Letterbox letterbox() const;
+
+    DesktopWindow& window() { return *_window; }
+    bool isInBackground() const { return _inBackground; }
+    bool isClosed() const { return _closed; }
+
+private:
+    explicit DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSettings& settings);
+
+    void handleEvent(const SDL_Event& event);
+    void handleWindowEvent(const SDL_Event& event);
+    void enterBackground();
+    void enterForeground();
+    /// Draws the running scene into the back buffer, letterboxed.
+    void drawFrame();
+    void close();
+
+    std::unique_ptr<DesktopWindow> _window;
+    std::unique_ptr<Renderer> _renderer;
+    DesktopInput _input;
+    FramePacer _pacer;
+    DrawList _drawList;
+    bool _inBackground = false;
+    bool _closed = false;
+};
+
+}  // namespace stage

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Stage/backend/sdl/DesktopApp.h"
+#include "Stage/base/AutoreleasePool.h"
+#include "Stage/core/Engine.h"
+
+/// A real desktop app in a real window, on SDL's silent audio driver, with its preference folder
+/// under a scratch data home. Skips when there is no display at all; scripts/test.sh gives one with
+/// Xvfb.
+class DesktopAppFixture : public testing::Test {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+            GTEST_SKIP() << "no display to open a window on: run under xvfb-run (bash scripts/test.sh does)";
+        }
+        dataHome_ = std::filesystem::temp_directory_path() /
+                    ("vantor-desktop-" + std::to_string(::getpid()) + "-" +
+                     testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dataHome_);
+        ::setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
+        stage::DesktopSettings settings;
+        settings.audioDriver = "dummy";
+        app_ = stage::DesktopApp::open(settings);
+        ASSERT_NE(app_, nullptr) << "a display is there, so the window must open";
+    }
+
+    void TearDown() override {
+        app_.reset();
+        stage::AutoreleasePool::instance().drain();
+        std::error_code ignored;
+        if (!dataHome_.empty()) std::filesystem::remove_all(dataHome_, ignored);
+    }
+
+    /// Pushes a window event for the app's window, as the system would send it.
+    void pushWindowEvent(Uint8 what) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = app_->window().windowId();
+        event.window.event = what;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    /// Pushes a left-button event at a design point, through the window's letterbox.
+    void pushMouse(Uint32 type, const stage::Vec2& designPoint) {
+        const stage::Vec2 at = app_->letterbox().toWindow(designPoint);
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = app_->window().windowId();
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<int>(at.x);
+        event.button.y = static_cast<int>(at.y);
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+
+    static stage::Engine& engine() { return stage::Engine::instance(); }
+
+    std::filesystem::path dataHome_;
+    std::unique_ptr<stage::DesktopApp> app_;
+};

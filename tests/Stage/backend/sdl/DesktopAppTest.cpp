@@ -1,0 +1,107 @@
+#include <string>
+#include <vector>
+
+#include "Stage/audio/AudioEngine.h"
+#include "Stage/input/EventListenerTouchOneByOne.h"
+#include "Stage/io/FileUtils.h"
+#include "Stage/scene/Scene.h"
+#include "tests/Stage/backend/sdl/DesktopAppFixture.h"
+
+namespace stage {
+namespace {
+
+const std::string kMusic = std::string(VANTOR_RESOURCE_DIR) + "/sound/VantorA.mp3";
+
+class DesktopAppTest : public DesktopAppFixture {
+protected:
+    /// A running scene that claims every touch and logs its phases.
+    void runLoggingScene() {
+        Scene* scene = Scene::create();
+        engine().runWithScene(scene);
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->onTouchBegan = [this](const Touch&) { return touches.push_back("began"), true; };
+        listener->onTouchEnded = [this](const Touch&) { touches.push_back("ended"); };
+        listener->onTouchCancelled = [this](const Touch&) { touches.push_back("cancelled"); };
+        engine().eventDispatcher().addEventListenerWithSceneGraphPriority(listener, scene);
+    }
+
+    std::vector<std::string> touches;
+};
+
+TEST_F(DesktopAppTest, SavedDataGoesToThePreferenceFolder) {
+    EXPECT_EQ(FileUtils::instance().writablePath(), (dataHome_ / "vantor" / "vantor").string());
+    EXPECT_TRUE(std::filesystem::is_directory(dataHome_ / "vantor" / "vantor"));
+}
+
+TEST_F(DesktopAppTest, OpensAPortraitWindowAndTheViewTakesItsDrawableSize) {
+    const Size window = app_->window().windowSize();
+    EXPECT_EQ(window.width * 16, window.height * 9) << window.width << " x " << window.height;
+    EXPECT_EQ(engine().view().getFrameSize(), app_->window().drawableSize());
+    EXPECT_TRUE(engine().isAnimating());
+}
+
+TEST_F(DesktopAppTest, LeavingTheWindowSendsTheGameToTheBackgroundAndBack) {
+    struct Case {
+        const char* what;
+        std::vector<Uint8> away;
+        std::vector<Uint8> back;
+    };
+    const Case cases[] = {
+        {"minimised and restored", {SDL_WINDOWEVENT_MINIMIZED}, {SDL_WINDOWEVENT_RESTORED}},
+        {"focus lost and gained", {SDL_WINDOWEVENT_FOCUS_LOST}, {SDL_WINDOWEVENT_FOCUS_GAINED}},
+        {"hidden and shown", {SDL_WINDOWEVENT_HIDDEN}, {SDL_WINDOWEVENT_SHOWN}},
+        {"focus lost, then minimised: one trip",
+         {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED},
+         {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}},
+    };
+    runLoggingScene();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        touches.clear();
+        const int music = AudioEngine::instance().play2d(kMusic, true);
+        ASSERT_NE(music, AudioEngine::kInvalidId);
+        pushMouse(SDL_MOUSEBUTTONDOWN, Vec2(360, 640));
+        ASSERT_TRUE(app_->runOnce());
+
+        for (Uint8 event : c.away) pushWindowEvent(event);
+        ASSERT_TRUE(app_->pumpEvents());
+        EXPECT_TRUE(app_->isInBackground());
+        EXPECT_FALSE(engine().isAnimating());
+        EXPECT_EQ(AudioEngine::instance().getState(music), AudioState::Paused);
+        EXPECT_EQ(touches, (std::vector<std::string>{"began", "cancelled"}))
+            << "the finger left with the user";
+        const uint64_t frames = engine().frameCount();
+        ASSERT_TRUE(app_->runOnce());
+        EXPECT_EQ(engine().frameCount(), frames) << "no frame runs in the background";
+
+        for (Uint8 event : c.back) pushWindowEvent(event);
+        ASSERT_TRUE(app_->runOnce());
+        EXPECT_FALSE(app_->isInBackground());
+        EXPECT_TRUE(engine().isAnimating());
+        EXPECT_EQ(AudioEngine::instance().getState(music), AudioState::Playing);
+        EXPECT_EQ(engine().frameCount(), frames + 1);
+        AudioEngine::instance().stop(music);
+    }
+}
+
+TEST_F(DesktopAppTest, ClosingTheWindowEndsTheLoopTheSceneAndTheSound) {
+    runLoggingScene();
+    const int music = AudioEngine::instance().play2d(kMusic, true);
+    ASSERT_TRUE(app_->runOnce());
+    pushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    EXPECT_FALSE(app_->runOnce());
+    EXPECT_TRUE(app_->isClosed());
+    EXPECT_FALSE(app_->runOnce()) << "stays closed";
+    EXPECT_EQ(engine().getRunningScene(), nullptr);
+    EXPECT_EQ(AudioEngine::instance().getState(music), AudioState::None);
+    EXPECT_EQ(AudioEngine::instance().play2d(kMusic), AudioEngine::kInvalidId)
+        << "the sound device is closed";
+}
+
+TEST_F(DesktopAppTest, RunReturnsOneWhenNoFirstSceneIsMade) {
+    EXPECT_EQ(app_->run([] { return static_cast<Scene*>(nullptr); }), 1);
+    EXPECT_TRUE(app_->isClosed());
+}
+
+}  // namespace
+}  // namespace stage
