@@ -12,6 +12,10 @@
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
+#include "Stage/host/Ads.h"
+#include "Stage/host/AdsLogger.h"
+#include "Stage/host/Device.h"
+#include "Stage/host/UrlOpener.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/render/Renderer.h"
 #include "Stage/render/TextureCache.h"
@@ -48,6 +52,13 @@ void useThePreferenceFolder() {
     FileUtils::instance().setWritablePath(path);
 }
 
+/// Hands a URL to the desktop's own opener (a browser, the store's web page), never to a shell.
+bool openWithTheSystem(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    STAGE_LOG(LogLevel::Warning, "desktop: the system could not open the URL: %s", SDL_GetError());
+    return false;
+}
+
 }  // namespace
 
 std::unique_ptr<DesktopApp> DesktopApp::open(const DesktopSettings& settings) {
@@ -69,8 +80,21 @@ DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSetti
     engine.view().setFrameSize(_window->drawableSize());
     TextureCache::instance().setDecoder(std::make_shared<SdlPictureCodec>());
     _renderer = std::make_unique<Renderer>();
-    if (auto driver = SdlMixerAudioDriver::open(settings.audioDriver))
+    if (auto driver = SdlMixerAudioDriver::open(settings.audioDriver)) {
         AudioEngine::instance().setDriver(std::move(driver));
+    }
+
+    Device& device = Device::instance();
+    // A window that has just opened is on screen, whatever an earlier one in this process left.
+    device.enterForeground();
+    if (const float density = _window->displayDensity(); density > 0.0f) {
+        device.setScreenDensity(density);
+    } else {
+        STAGE_LOG(LogLevel::Info, "desktop: the display does not say its density; taking %g dpi",
+                  device.screenDensity());
+    }
+    UrlOpener::instance().setHandler(openWithTheSystem);
+    Ads::instance().setBackend(std::make_unique<AdsLogger>());
 }
 
 DesktopApp::~DesktopApp() {
@@ -84,12 +108,12 @@ void DesktopApp::close() {
     engine.endScene();
     AudioEngine::instance().end();
     AudioEngine::instance().setDriver(nullptr);
+    UrlOpener::instance().setHandler({});
+    Ads::instance().setBackend(nullptr);
     // Textures and programs must go while their context still exists.
     TextureCache::instance().removeAllTextures();
     AutoreleasePool::instance().drain();
     _renderer.reset();
-    // The next app starts in the foreground with a running loop.
-    engine.startAnimation();
     _window.reset();
     s_appOpen = false;
 }
@@ -159,7 +183,7 @@ void DesktopApp::handleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            enterForeground();
+            Device::instance().enterForeground();
             break;
         default:
             break;
@@ -167,19 +191,13 @@ void DesktopApp::handleWindowEvent(const SDL_Event& event) {
 }
 
 void DesktopApp::enterBackground() {
-    if (_inBackground) return;
-    _inBackground = true;
     // A finger cannot stay down on a window the user has left.
     _input.cancelTouches();
-    Engine::instance().stopAnimation();
-    AudioEngine::instance().pauseAll();
+    Device::instance().enterBackground();
 }
 
-void DesktopApp::enterForeground() {
-    if (!_inBackground) return;
-    _inBackground = false;
-    Engine::instance().startAnimation();
-    AudioEngine::instance().resumeAll();
+bool DesktopApp::isInBackground() const {
+    return Device::instance().isInBackground();
 }
 
 Letterbox DesktopApp::letterbox() const {

@@ -65,7 +65,8 @@ public:
     Letterbox letterbox() const;
 
     DesktopWindow& window() { return *_window; }
-    bool isInBackground() const { return _inBackground; }
+    /// Whether the game is in the background (the device's switch, which this app drives).
+    bool isInBackground() const;
     bool isClosed() const { return _closed; }
 
 private:
@@ -74,7 +75,6 @@ private:
     void handleEvent(const SDL_Event& event);
     void handleWindowEvent(const SDL_Event& event);
     void enterBackground();
-    void enterForeground();
     /// Draws the running scene into the back buffer, letterboxed.
     void drawFrame();
     void close();
@@ -84,7 +84,6 @@ private:
     DesktopInput _input;
     FramePacer _pacer;
     DrawList _drawList;
-    bool _inBackground = false;
     bool _closed = false;
 };
 

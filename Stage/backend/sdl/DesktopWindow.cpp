@@ -124,6 +124,13 @@ Size DesktopWindow::drawableSize() const {
     return {static_cast<float>(width), static_cast<float>(height)};
 }
 
+float DesktopWindow::displayDensity() const {
+    float diagonal = 0.0f;
+    const int display = SDL_GetWindowDisplayIndex(_window);
+    if (display < 0 || SDL_GetDisplayDPI(display, &diagonal, nullptr, nullptr) != 0) return 0.0f;
+    return diagonal > 0.0f ? diagonal : 0.0f;
+}
+
 void DesktopWindow::makeCurrent() {
     // SDL skips a switch to the context it believes current, so let go of it first.
     SDL_GL_MakeCurrent(_window, nullptr);

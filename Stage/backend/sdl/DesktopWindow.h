@@ -48,6 +48,10 @@ public:
     /// The GL drawable's size in pixels (larger than the points on a high-density screen).
     Size drawableSize() const;
 
+    /// The density of the display the window is on, in dots per inch; 0 when the system does not
+    /// say (as virtual displays often do not).
+    float displayDensity() const;
+
     GlContextKind contextKind() const { return _contextKind; }
     /// False when the driver refused a swap interval of one, so frames must be paced by hand.
     bool hasVsync() const { return _vsync; }

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Stage/audio/AudioEngine.h"
+#include "Stage/host/UrlOpener.h"
 #include "Stage/input/EventListenerTouchOneByOne.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/scene/Scene.h"
@@ -38,6 +39,7 @@ TEST_F(DesktopAppTest, OpensAPortraitWindowAndTheViewTakesItsDrawableSize) {
     EXPECT_EQ(window.width * 16, window.height * 9) << window.width << " x " << window.height;
     EXPECT_EQ(engine().view().getFrameSize(), app_->window().drawableSize());
     EXPECT_TRUE(engine().isAnimating());
+    EXPECT_TRUE(UrlOpener::instance().hasHandler()) << "URLs go to the system's opener";
 }
 
 TEST_F(DesktopAppTest, LeavingTheWindowSendsTheGameToTheBackgroundAndBack) {
@@ -96,6 +98,7 @@ TEST_F(DesktopAppTest, ClosingTheWindowEndsTheLoopTheSceneAndTheSound) {
     EXPECT_EQ(AudioEngine::instance().getState(music), AudioState::None);
     EXPECT_EQ(AudioEngine::instance().play2d(kMusic), AudioEngine::kInvalidId)
         << "the sound device is closed";
+    EXPECT_FALSE(UrlOpener::instance().hasHandler()) << "nothing is left to open URLs with";
 }
 
 TEST_F(DesktopAppTest, RunReturnsOneWhenNoFirstSceneIsMade) {
