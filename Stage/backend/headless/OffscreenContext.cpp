@@ -94,6 +94,10 @@ bool OffscreenContext::bindFramebuffer(int width, int height) {
     return true;
 }
 
+void OffscreenContext::finish() const {
+    glFinish();
+}
+
 Image OffscreenContext::readPixels() const {
     Image image;
     if (_width <= 0 || _height <= 0) return image;

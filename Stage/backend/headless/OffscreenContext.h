@@ -22,6 +22,9 @@ public:
     int width() const { return _width; }
     int height() const { return _height; }
 
+    /// Waits until everything asked of GL so far is drawn (benchmarks time frames with it).
+    void finish() const;
+
     /// What the framebuffer holds now, rows from the top (the order picture files use).
     Image readPixels() const;
 
