@@ -106,6 +106,8 @@ void TextureCache::finishAsyncLoad(const std::string& key, std::optional<Image> 
     // Taken out first: a completion may ask for this file again, which must start a new load.
     std::vector<Completion> completions = std::move(_loading[key]);
     _loading.erase(key);
+    // Held until every completion has run, even if one of them empties the cache.
+    const RefPtr<Texture2D> keep(texture);
     for (Completion& done : completions) {
         if (done) done(texture);
     }

@@ -19,7 +19,8 @@ bool Sprite::init(const std::string& file) {
 }
 
 bool Sprite::init(Texture2D* texture) {
-    if (texture == nullptr || !init()) return false;
+    // Not the virtual init(): a subclass's own set-up must not run in the middle of this one.
+    if (texture == nullptr || !Sprite::init()) return false;
     setTexture(texture);
     return true;
 }

@@ -59,6 +59,26 @@ TEST_F(SpriteTest, APictureThatCannotBeLoadedGivesNoSpriteAndKeepsTheOldOne) {
     EXPECT_EQ(log.lines().size(), 2u) << "one line per file that failed";
 }
 
+/// A sprite kind with a set-up of its own for the picture-less case, as game sprites have.
+class PlainSetUpSprite : public Sprite {
+public:
+    bool init() override {
+        ++plainSetUps;
+        return Sprite::init();
+    }
+    using Sprite::init;
+    int plainSetUps = 0;
+};
+
+TEST_F(SpriteTest, MakingASpriteKindWithAPictureSkipsItsPictureLessSetUp) {
+    RefPtr<PlainSetUpSprite> withPicture(createObject<PlainSetUpSprite>(fixturePath("badge.png")));
+    ASSERT_TRUE(withPicture);
+    EXPECT_EQ(withPicture->plainSetUps, 0);
+    EXPECT_EQ(withPicture->getAnchorPoint(), Vec2(0.5f, 0.5f));
+    RefPtr<PlainSetUpSprite> without(createObject<PlainSetUpSprite>());
+    EXPECT_EQ(without->plainSetUps, 1);
+}
+
 TEST_F(SpriteTest, FlipsMirrorTheTextureCoordinates) {
     struct Case {
         bool flipX, flipY;

@@ -132,6 +132,22 @@ TEST_F(TextureCacheTest, RequestsForAFileAlreadyLoadingShareOneDecodeInOrder) {
     EXPECT_EQ(cache().textureCount(), 1u);
 }
 
+TEST_F(TextureCacheTest, ACompletionThatEmptiesTheCacheLeavesTheOthersAValidTexture) {
+    std::vector<Size> sizes;
+    cache().addImageAsync(fixture("badge.png"), [&](Texture2D* texture) {
+        sizes.push_back(texture->getContentSize());
+        cache().removeAllTextures();
+    });
+    cache().addImageAsync(fixture("badge.png"), [&](Texture2D* texture) { sizes.push_back(texture->getContentSize()); });
+    // Loaded meanwhile and past its first frame: only the cache holds it when the loads complete.
+    Texture2D* loadedMeanwhile = cache().addImage(fixture("badge.png"));
+    AutoreleasePool::instance().drain();
+    ASSERT_EQ(loadedMeanwhile->getReferenceCount(), 1u);
+    finishLoads();
+    EXPECT_EQ(sizes, (std::vector<Size>{Size(48, 48), Size(48, 48)}));
+    EXPECT_EQ(cache().textureCount(), 0u);
+}
+
 TEST_F(TextureCacheTest, ACachedFileStillCompletesInTheNextFrame) {
     Texture2D* cached = cache().addImage(fixture("fourColors.png"));
     std::vector<Arrival> arrivals;
