@@ -45,6 +45,16 @@ void requestContext(GlContextKind kind) {
     }
 }
 
+/// The video layer, its display connection and the GL driver stay loaded for the rest of the run
+/// once a window has opened, as the headless context does: a window opened later need not load
+/// them again, and what the driver keeps for itself is not reported as our leak once its code has
+/// been unloaded and can no longer be named.
+void keepVideoLoaded() {
+    static bool kept = false;
+    if (kept) return;
+    kept = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 && SDL_GL_LoadLibrary(nullptr) == 0;
+}
+
 Size sizeFor(const WindowSettings& settings) {
     if (settings.width > 0 && settings.height > 0) {
         return {static_cast<float>(settings.width), static_cast<float>(settings.height)};
@@ -88,6 +98,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
             STAGE_LOG(LogLevel::Warning, "desktop: drawing with %s, the closest context the driver offers",
                       kindName(kind));
         }
+        keepVideoLoaded();
         STAGE_LOG(LogLevel::Info, "desktop: %s on %s", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
                   reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
         return std::unique_ptr<DesktopWindow>(new DesktopWindow(window, context, kind));
