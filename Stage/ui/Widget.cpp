@@ -1,5 +1,8 @@
 #include "Stage/ui/Widget.h"
 
+#include "Stage/core/Engine.h"
+#include "Stage/input/EventListenerTouchOneByOne.h"
+
 namespace stage {
 namespace {
 
@@ -21,12 +24,86 @@ bool Widget::init() {
     return true;
 }
 
+Widget::~Widget() {
+    setTouchEnabled(false);
+}
+
+void Widget::setTouchEnabled(bool enabled) {
+    if (enabled == isTouchEnabled()) return;
+    EventDispatcher& dispatcher = Engine::instance().eventDispatcher();
+    if (!enabled) {
+        dispatcher.removeEventListener(_touchListener.get());
+        _touchListener.reset();
+        setHighlighted(false);
+        return;
+    }
+    _touchListener = EventListenerTouchOneByOne::create();
+    _touchListener->setSwallowTouches(_swallowTouches);
+    _touchListener->onTouchBegan = [this](const Touch& touch) {
+        if (!_enabled || !hitTest(touch.getLocation())) return false;
+        onTouchBegan(touch);
+        return true;
+    };
+    _touchListener->onTouchMoved = [this](const Touch& touch) { onTouchMoved(touch); };
+    _touchListener->onTouchEnded = [this](const Touch& touch) { onTouchEnded(touch, hitTest(touch.getLocation())); };
+    _touchListener->onTouchCancelled = [this](const Touch& touch) { onTouchCancelled(touch); };
+    dispatcher.addEventListenerWithSceneGraphPriority(_touchListener.get(), this);
+}
+
+void Widget::setSwallowTouches(bool swallow) {
+    _swallowTouches = swallow;
+    if (_touchListener) _touchListener->setSwallowTouches(swallow);
+}
+
+bool Widget::hitTest(const Vec2& worldPoint) const {
+    const AffineTransform nodeToWorld = getNodeToWorldTransform();
+    // A widget scaled to nothing (a popup at the start of its entrance) has no area to hit.
+    if (!nodeToWorld.isInvertible()) return false;
+    const Vec2 local = nodeToWorld.inverted().apply(worldPoint);
+    return Rect(Vec2::zero(), getContentSize()).containsPoint(local);
+}
+
 void Widget::setEnabled(bool enabled) {
     _enabled = enabled;
+    if (!enabled) setHighlighted(false);
 }
 
 void Widget::setBright(bool bright) {
     _bright = bright;
+}
+
+void Widget::setHighlighted(bool highlighted) {
+    if (highlighted == _highlighted) return;
+    _highlighted = highlighted;
+    onPressStateChanged();
+}
+
+void Widget::report(TouchEventType type) {
+    if (!_touchEventCallback) return;
+    // The callback may remove this widget from its parent, or replace the callback itself.
+    RefPtr<Widget> keepAlive(this);
+    TouchEventCallback callback = _touchEventCallback;
+    callback(this, type);
+}
+
+void Widget::onTouchBegan(const Touch&) {
+    setHighlighted(true);
+    report(TouchEventType::Began);
+}
+
+void Widget::onTouchMoved(const Touch& touch) {
+    setHighlighted(hitTest(touch.getLocation()));
+    report(TouchEventType::Moved);
+}
+
+void Widget::onTouchEnded(const Touch&, bool inside) {
+    setHighlighted(false);
+    report(inside ? TouchEventType::Ended : TouchEventType::Canceled);
+}
+
+void Widget::onTouchCancelled(const Touch&) {
+    setHighlighted(false);
+    report(TouchEventType::Canceled);
 }
 
 Widget* Widget::findByName(Node* start, const std::string& name) {

@@ -1,21 +1,55 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include "Stage/base/RefPtr.h"
+#include "Stage/input/EventListenerTouchOneByOne.h"
+#include "Stage/input/Touch.h"
 #include "Stage/scene/Node.h"
 
 namespace stage {
 
+/// The phases a widget reports to its touch-event callback.
+enum class TouchEventType {
+    Began,     ///< a finger went down inside the widget
+    Moved,     ///< that finger moved (inside or outside)
+    Ended,     ///< that finger lifted inside the widget: a click
+    Canceled,  ///< that finger lifted outside, or the touch was cancelled
+};
+
 /// A node the player interacts with: the base of every control a layout file or a screen makes
 /// (panels, buttons, images, texts, text fields, loading bars, sliders).
 ///
-/// A widget starts enabled and bright, anchored at its centre. The widget searches
-/// (`findByName`, `findByTag`) know widgets apart from other nodes: they enter widget children
-/// only, so the controls of a layout are found through its widget branches.
+/// A widget starts enabled and bright, anchored at its centre, and deaf to touches. With touch
+/// enabled it claims a touch that begins inside its content box (while it is enabled and on
+/// stage), swallows it unless told otherwise, and reports the phases to its callback. The widget
+/// searches (`findByName`, `findByTag`) know widgets apart from other nodes: they enter widget
+/// children only, so the controls of a layout are found through its widget branches.
 class Widget : public Node {
 public:
+    using TouchEventCallback = std::function<void(Ref* sender, TouchEventType type)>;
+
     static Widget* create() { return createObject<Widget>(); }
     bool init() override;
+    ~Widget() override;
+
+    /// Registers (or removes) the widget's touch listener with the engine's event dispatcher, at
+    /// the widget's place in the drawing order.
+    void setTouchEnabled(bool enabled);
+    bool isTouchEnabled() const { return _touchListener.get() != nullptr; }
+    /// Whether a claimed touch is kept from the nodes behind; on by default.
+    void setSwallowTouches(bool swallow);
+    bool isSwallowTouches() const { return _swallowTouches; }
+
+    /// The callback for every phase (replacing any earlier one); the widget itself is the sender.
+    /// The widget is kept alive while the callback runs, so the callback may remove it.
+    void addTouchEventListener(TouchEventCallback callback) { _touchEventCallback = std::move(callback); }
+
+    /// Whether `worldPoint` (design points) lies in the content box.
+    virtual bool hitTest(const Vec2& worldPoint) const;
+    /// True while a claimed finger is down inside the widget.
+    bool isHighlighted() const { return _highlighted; }
 
     /// A disabled widget takes no touches; a button shows its disabled picture.
     virtual void setEnabled(bool enabled);
@@ -32,9 +66,26 @@ public:
     /// The same walk, matching the node tag.
     static Widget* findByTag(Node* start, int tag);
 
+protected:
+    /// Called when the highlight changes (a button swaps its picture and zooms).
+    virtual void onPressStateChanged() {}
+    /// The touch phases after the widget's own handling; overrides call the base, which reports to
+    /// the callback. `touch` is in design points.
+    virtual void onTouchBegan(const Touch& touch);
+    virtual void onTouchMoved(const Touch& touch);
+    virtual void onTouchEnded(const Touch& touch, bool inside);
+    virtual void onTouchCancelled(const Touch& touch);
+
 private:
+    void setHighlighted(bool highlighted);
+    void report(TouchEventType type);
+
     bool _enabled = true;
     bool _bright = true;
+    bool _highlighted = false;
+    bool _swallowTouches = true;
+    RefPtr<EventListenerTouchOneByOne> _touchListener;
+    TouchEventCallback _touchEventCallback;
 };
 
 }  // namespace stage
