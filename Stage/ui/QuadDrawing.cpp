@@ -1,5 +1,7 @@
 #include "Stage/ui/QuadDrawing.h"
 
+#include "Stage/scene/Node.h"
+
 namespace stage {
 
 void QuadDrawing::addQuad(DrawList& list, const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,
@@ -30,6 +32,10 @@ Color4B QuadDrawing::modulate(const Color4B& color, const Color3B& displayedColo
     const auto times = [](int a, int b) { return static_cast<uint8_t>((a * b + 127) / 255); };
     return {times(color.r, displayedColor.r), times(color.g, displayedColor.g), times(color.b, displayedColor.b),
             times(color.a, displayedOpacity)};
+}
+
+Color4B QuadDrawing::tintOf(const Node& node) {
+    return modulate(Color4B::white(), node.getDisplayedColor(), node.getDisplayedOpacity());
 }
 
 }  // namespace stage

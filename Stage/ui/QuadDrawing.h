@@ -7,6 +7,8 @@
 
 namespace stage {
 
+class Node;
+
 /// What the widgets, labels and nine-slice sprites draw with: one quad of a node's local space.
 struct QuadDrawing {
     /// Appends the box `local` (the node's local design points) mapped by `nodeToWorld`, tinted
@@ -17,6 +19,9 @@ struct QuadDrawing {
 
     /// `color` multiplied by a node's displayed colour and displayed opacity (0..255 each).
     static Color4B modulate(const Color4B& color, const Color3B& displayedColor, uint8_t displayedOpacity);
+    /// White multiplied by `node`'s displayed colour and opacity (straight alpha): what a node's
+    /// pictures and text are tinted with.
+    static Color4B tintOf(const Node& node);
 };
 
 }  // namespace stage

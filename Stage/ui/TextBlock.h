@@ -1,0 +1,84 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "Stage/base/RefPtr.h"
+#include "Stage/math/AffineTransform.h"
+#include "Stage/math/Color4B.h"
+#include "Stage/math/Size.h"
+#include "Stage/render/DrawList.h"
+#include "Stage/render/Texture2D.h"
+#include "Stage/ui/TextStyle.h"
+
+namespace stage {
+
+/// A block of UTF-8 text in a TrueType font, laid out in lines and drawn from one texture: what
+/// labels, text widgets, button titles and text fields show.
+///
+/// Lines break at "\n" and, with a wrap width, between words (a word longer than the width
+/// breaks between characters, never inside one). The size follows the text at once; the
+/// texture is made when the block is first drawn after a change of text, style or content
+/// scale, and only then: `rasterizationCount()` counts how often. Text is rasterised at the
+/// font size times the view's content scale factor, so it stays sharp on dense screens.
+/// Main thread only.
+class TextBlock {
+public:
+    /// Each setter is a no-op when the value is unchanged, so nothing is re-made needlessly.
+    void setText(const std::string& utf8);
+    const std::string& text() const { return _text; }
+    void setStyle(const TextStyle& style);
+    const TextStyle& style() const { return _style; }
+
+    /// Whether the font opens (logged once per font file when it does not).
+    bool hasUsableFont() const { return _fontOpens; }
+    /// The block's size in design points: the dimensions where they are set, the text's extent
+    /// (outline included) where they are 0.
+    const Size& size() const { return _size; }
+    /// The lines as laid out, for the wrap width in pixels at the current content scale.
+    const std::vector<std::string>& lines() const { return _lines; }
+
+    /// Draws the block over the box from `origin` to `origin + size()` of the node's local space,
+    /// with `color` (straight alpha: the node's tint and displayed opacity) multiplied in.
+    void draw(DrawList& list, const ShaderProgram* shader, const AffineTransform& nodeToWorld, const Vec2& origin,
+              const Color4B& color);
+
+    /// Lays the text out again when the view's content scale changed since the last layout; true
+    /// when it did (the size may have moved by a rounding).
+    bool followContentScale();
+
+    /// How many times the texture has been made.
+    int rasterizationCount() const { return _rasterizations; }
+    /// The texture as last drawn (made now if the block changed); nullptr for empty text.
+    Texture2D* texture();
+
+private:
+    void checkFont();
+    void layout();
+    void rasterize();
+    std::vector<std::string> wrapParagraph(const std::string& paragraph, int wrapPixels) const;
+    int textWidth(const std::string& utf8) const;
+
+    std::string _text;
+    TextStyle _style;
+    std::string _fontPath;
+    bool _fontChecked = false;
+    bool _fontOpens = false;
+
+    // Layout at `_scale`, in pixels.
+    float _scale = 1.0f;
+    int _pixelSize = 0;
+    int _outlinePixels = 0;
+    int _lineHeight = 0;
+    std::vector<std::string> _lines;
+    std::vector<int> _lineWidths;
+    int _widthPixels = 0;
+    int _heightPixels = 0;
+    Size _size;
+
+    RefPtr<Texture2D> _texture;
+    bool _textureStale = true;
+    int _rasterizations = 0;
+};
+
+}  // namespace stage

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Stage/ui/FontRasterizer.h"
+#include "Stage/ui/Label.h"
+#include "Stage/ui/Utf8Characters.h"
+#include "tests/Stage/base/LogCapture.h"
+#include "tests/Stage/ui/UiTestFixture.h"
+
+namespace stage {
+namespace {
+
+const std::string kVietnamese =
+    "Chúc mừng bạn đã phá kỷ lục mới với những khối gạch rơi nhanh nhất trong trò chơi này!";
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+class LabelTest : public UiTest {
+protected:
+    Label* label(const std::string& text, float size = 24, const Size& dimensions = Size::zero()) {
+        Label* made = Label::createWithTTF(text, kFont, size, dimensions);
+        EXPECT_NE(made, nullptr);
+        return made;
+    }
+    /// Draws the label into a throw-away list, as a frame does.
+    static void drawOnce(Label* label) {
+        DrawList list;
+        label->visit(list, AffineTransform::identity());
+    }
+    static int widthInPixels(const std::string& line, float size) {
+        return FontRasterizer::installed()->textWidth(kFont, static_cast<int>(size), line);
+    }
+};
+
+TEST_F(LabelTest, WrapsAtTheWidthAndItsHeightFollowsTheText) {
+    const float oneLine = label("Score")->getContentSize().height;
+    ASSERT_GT(oneLine, 0);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"English", "The quick brown fox jumps over the lazy dog and keeps on running far away"},
+        {"Vietnamese, with its tone marks", kVietnamese},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* wrapped = label(c.text, 24, Size(200, 0));
+        const std::vector<std::string>& lines = wrapped->getLines();
+        EXPECT_GE(lines.size(), 3u);
+        EXPECT_EQ(joined(lines), c.text) << "only the spaces at the breaks may go";
+        for (const std::string& line : lines) EXPECT_LE(widthInPixels(line, 24), 200) << line;
+        EXPECT_FLOAT_EQ(wrapped->getContentSize().width, 200);
+        EXPECT_FLOAT_EQ(wrapped->getContentSize().height, oneLine * lines.size());
+
+        Label* single = label(c.text);
+        EXPECT_EQ(single->getLines().size(), 1u) << "no width, no wrap";
+        EXPECT_FLOAT_EQ(single->getContentSize().height, oneLine);
+    }
+}
+
+TEST_F(LabelTest, BreaksAWordWiderThanTheLineBetweenCharacters) {
+    const std::string word = "Ngườiđầutiênđượcgọiđiệnthoạiđến";
+    Label* wrapped = label(word, 24, Size(80, 0));
+    const std::vector<std::string>& lines = wrapped->getLines();
+    ASSERT_GE(lines.size(), 3u);
+    std::string whole;
+    for (const std::string& line : lines) {
+        EXPECT_LE(widthInPixels(line, 24), 80) << line;
+        whole += line;
+    }
+    EXPECT_EQ(whole, word);
+    // Every line starts on a character of the word, never inside one.
+    const std::vector<std::string> characters = Utf8Characters::split(word);
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::vector<std::string> own = Utf8Characters::split(line);
+        for (const std::string& character : own) EXPECT_EQ(character, characters[at++]);
+    }
+}
+
+TEST_F(LabelTest, KeepsLineBreaksAndAFixedHeight) {
+    const float oneLine = label("Score")->getContentSize().height;
+    Label* broken = label("one\n\nthree");
+    EXPECT_EQ(broken->getLines(), (std::vector<std::string>{"one", "", "three"}));
+    EXPECT_FLOAT_EQ(broken->getContentSize().height, 3 * oneLine);
+
+    Label* fixed = label("one\ntwo\nthree", 24, Size(0, 20));
+    EXPECT_FLOAT_EQ(fixed->getContentSize().height, 20) << "a set height holds, the text is cut";
+    EXPECT_GT(fixed->getContentSize().width, 0) << "a width of 0 follows the text";
+
+    Label* empty = label("");
+    EXPECT_EQ(empty->getContentSize(), Size::zero());
+    EXPECT_EQ(empty->getTexture(), nullptr);
+}
+
+TEST_F(LabelTest, RemakesItsTextureOnlyWhenTextOrStyleChanges) {
+    Label* score = label("1200");
+    EXPECT_EQ(score->getRasterizationCount(), 0) << "nothing is drawn before the first frame";
+    struct Step {
+        const char* what;
+        void (*change)(Label*);
+        int expected;
+    };
+    const Step steps[] = {
+        {"the first draws", [](Label*) {}, 1},
+        {"the same text", [](Label* l) { l->setString("1200"); }, 1},
+        {"moved, faded and tinted", [](Label* l) {
+             l->setPosition(40, 50);
+             l->setOpacity(100);
+             l->setColor(Color3B(255, 0, 0));
+         }, 1},
+        {"the same colour", [](Label* l) { l->setTextColor(Color4B::white()); }, 1},
+        {"new text", [](Label* l) { l->setString("1300"); }, 2},
+        {"two changes before one frame", [](Label* l) {
+             l->setString("1400");
+             l->setFontSize(30);
+         }, 3},
+        {"an outline", [](Label* l) { l->enableOutline(Color4B::black(), 2); }, 4},
+        {"an alignment", [](Label* l) { l->setHorizontalAlignment(TextHAlignment::Right); }, 5},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change(score);
+        for (int frame = 0; frame < 3; ++frame) drawOnce(score);
+        EXPECT_EQ(score->getRasterizationCount(), step.expected);
+    }
+}
+
+TEST_F(LabelTest, RasterisesAtTheContentScaleAndKeepsItsSizeInPoints) {
+    Label* title = label("Level 12", 24);
+    const Size inPoints = title->getContentSize();
+    Texture2D* sharp1 = title->getTexture();
+    ASSERT_NE(sharp1, nullptr);
+    EXPECT_EQ(sharp1->getPixelsWide(), static_cast<int>(inPoints.width));
+
+    Engine::instance().view().setContentScaleFactor(2.0f);
+    drawOnce(title);
+    EXPECT_EQ(title->getRasterizationCount(), 2) << "a new scale needs new pixels";
+    Texture2D* sharp2 = title->getTexture();
+    EXPECT_NEAR(sharp2->getPixelsWide(), 2 * inPoints.width, 2);
+    EXPECT_NEAR(sharp2->getPixelsHigh(), 2 * inPoints.height, 2);
+    EXPECT_NEAR(title->getContentSize().width, inPoints.width, 1);
+    EXPECT_NEAR(title->getContentSize().height, inPoints.height, 1);
+}
+
+TEST_F(LabelTest, AFontThatDoesNotOpenGivesNoLabelAndSaysWhich) {
+    struct Case {
+        const char* what;
+        std::string font;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"missing", "res/Font/NoSuchFont.ttf", "res/Font/NoSuchFont.ttf"},
+        {"not a font", uiFixture("red.png"), "red.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        EXPECT_EQ(Label::createWithTTF("Hello", c.font, 24), nullptr);
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_NE(log.lines().back().find(c.expected), std::string::npos) << log.lines().back();
+    }
+}
+
+/// The box of pixels brighter than `threshold` on any channel, in design points of a render with
+/// one pixel per point; empty when there is none.
+Rect litBox(const Image& image, int threshold = 100) {
+    int minX = image.width, minY = image.height, maxX = -1, maxY = -1;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const Color4B c = image.pixelAt(x, y);
+            if (c.r <= threshold && c.g <= threshold && c.b <= threshold) continue;
+            minX = std::min(minX, x), maxX = std::max(maxX, x);
+            minY = std::min(minY, y), maxY = std::max(maxY, y);
+        }
+    }
+    if (maxX < 0) return {};
+    return Rect(static_cast<float>(minX), static_cast<float>(image.height - 1 - maxY), static_cast<float>(maxX - minX + 1),
+                static_cast<float>(maxY - minY + 1));
+}
+
+TEST_F(LabelTest, AlignsTheTextInItsArea) {
+    struct Case {
+        const char* what;
+        TextHAlignment h;
+        TextVAlignment v;
+        Vec2 expectedCentre;  // of the lit pixels, roughly: left/centre/right third, top/middle/bottom
+    };
+    // A 300 x 150 area with its corner at (0, 0): thirds at x 50, 150, 250 and y 125, 75, 25.
+    const Case cases[] = {
+        {"top left", TextHAlignment::Left, TextVAlignment::Top, {50, 125}},
+        {"centre", TextHAlignment::Center, TextVAlignment::Center, {150, 75}},
+        {"bottom right", TextHAlignment::Right, TextVAlignment::Bottom, {250, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* word = Label::createWithTTF("MMMM", kFont, 30, Size(300, 150), c.h, c.v);
+        word->setAnchorPoint(Vec2::zero());
+        scene->addChild(word);
+        const Rect lit = litBox(renderScene(300, 150));
+        word->removeFromParent();
+        ASSERT_GT(lit.size.width, 0);
+        EXPECT_NEAR(lit.getMidX(), c.expectedCentre.x, 50);
+        EXPECT_NEAR(lit.getMidY(), c.expectedCentre.y, 30);
+    }
+}
+
+TEST_F(LabelTest, AnOutlineSurroundsTheGlyphsInItsColour) {
+    const auto countPixels = [](const Image& image, bool (*matches)(const Color4B&)) {
+        int count = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) count += matches(image.pixelAt(x, y)) ? 1 : 0;
+        return count;
+    };
+    const auto isOutline = [](const Color4B& c) { return c.r > 200 && c.g < 40 && c.b < 40; };
+    const auto isGlyph = [](const Color4B& c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+
+    Label* word = label("Vantor", 40);
+    word->setPosition(100, 50);
+    scene->addChild(word);
+    const Image plain = renderScene(200, 100);
+    EXPECT_EQ(countPixels(plain, isOutline), 0);
+    const int glyphPixels = countPixels(plain, isGlyph);
+    ASSERT_GT(glyphPixels, 100);
+
+    word->enableOutline(Color4B(255, 0, 0, 255), 3);
+    const Image outlined = renderScene(200, 100);
+    EXPECT_GT(countPixels(outlined, isOutline), glyphPixels / 2) << "a band of outline around every glyph";
+    EXPECT_NEAR(countPixels(outlined, isGlyph), glyphPixels, glyphPixels / 5) << "the glyphs stay white";
+    // Every outline pixel lies beside a glyph, within the outline's thickness and a pixel of blur.
+    for (int y = 0; y < outlined.height; ++y) {
+        for (int x = 0; x < outlined.width; ++x) {
+            if (!isOutline(outlined.pixelAt(x, y))) continue;
+            bool besideGlyph = false;
+            for (int dy = -5; dy <= 5 && !besideGlyph; ++dy) {
+                for (int dx = -5; dx <= 5 && !besideGlyph; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= outlined.width || ny >= outlined.height) continue;
+                    const Color4B n = outlined.pixelAt(nx, ny);
+                    besideGlyph = n.g > 150;  // white or the white-to-red blend of a glyph's edge
+                }
+            }
+            ASSERT_TRUE(besideGlyph) << "an outline pixel far from any glyph at (" << x << ", " << y << ")";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace stage
