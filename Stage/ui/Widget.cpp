@@ -40,7 +40,7 @@ void Widget::setTouchEnabled(bool enabled) {
     _touchListener = EventListenerTouchOneByOne::create();
     _touchListener->setSwallowTouches(_swallowTouches);
     _touchListener->onTouchBegan = [this](const Touch& touch) {
-        if (!_enabled || !hitTest(touch.getLocation())) return false;
+        if (!claimsTouch(touch)) return false;
         onTouchBegan(touch);
         return true;
     };
@@ -53,6 +53,19 @@ void Widget::setTouchEnabled(bool enabled) {
 void Widget::setSwallowTouches(bool swallow) {
     _swallowTouches = swallow;
     if (_touchListener) _touchListener->setSwallowTouches(swallow);
+}
+
+void Widget::setContentSize(const Size& size) {
+    _sizeChosen = true;
+    Node::setContentSize(size);
+}
+
+void Widget::setNaturalSize(const Size& size) {
+    if (!_sizeChosen) Node::setContentSize(size);
+}
+
+bool Widget::claimsTouch(const Touch& touch) {
+    return _enabled && hitTest(touch.getLocation());
 }
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
@@ -78,32 +91,24 @@ void Widget::setHighlighted(bool highlighted) {
     onPressStateChanged();
 }
 
-void Widget::report(TouchEventType type) {
-    if (!_touchEventCallback) return;
-    // The callback may remove this widget from its parent, or replace the callback itself.
-    RefPtr<Widget> keepAlive(this);
-    TouchEventCallback callback = _touchEventCallback;
-    callback(this, type);
-}
-
 void Widget::onTouchBegan(const Touch&) {
     setHighlighted(true);
-    report(TouchEventType::Began);
+    _touchEventCallback.call(this, TouchEventType::Began);
 }
 
 void Widget::onTouchMoved(const Touch& touch) {
     setHighlighted(hitTest(touch.getLocation()));
-    report(TouchEventType::Moved);
+    _touchEventCallback.call(this, TouchEventType::Moved);
 }
 
 void Widget::onTouchEnded(const Touch&, bool inside) {
     setHighlighted(false);
-    report(inside ? TouchEventType::Ended : TouchEventType::Canceled);
+    _touchEventCallback.call(this, inside ? TouchEventType::Ended : TouchEventType::Canceled);
 }
 
 void Widget::onTouchCancelled(const Touch&) {
     setHighlighted(false);
-    report(TouchEventType::Canceled);
+    _touchEventCallback.call(this, TouchEventType::Canceled);
 }
 
 Widget* Widget::findByName(Node* start, const std::string& name) {

@@ -7,6 +7,7 @@
 #include "Stage/input/EventListenerTouchOneByOne.h"
 #include "Stage/input/Touch.h"
 #include "Stage/scene/Node.h"
+#include "Stage/ui/WidgetCallback.h"
 
 namespace stage {
 
@@ -28,7 +29,7 @@ enum class TouchEventType {
 /// children only, so the controls of a layout are found through its widget branches.
 class Widget : public Node {
 public:
-    using TouchEventCallback = std::function<void(Ref* sender, TouchEventType type)>;
+    using TouchEventCallback = WidgetCallback<TouchEventType>::Function;
 
     static Widget* create() { return createObject<Widget>(); }
     bool init() override;
@@ -43,8 +44,11 @@ public:
     bool isSwallowTouches() const { return _swallowTouches; }
 
     /// The callback for every phase (replacing any earlier one); the widget itself is the sender.
-    /// The widget is kept alive while the callback runs, so the callback may remove it.
-    void addTouchEventListener(TouchEventCallback callback) { _touchEventCallback = std::move(callback); }
+    /// See `WidgetCallback` for what the callback may do.
+    void addTouchEventListener(TouchEventCallback callback) { _touchEventCallback.set(std::move(callback)); }
+
+    /// A size set here is kept: a picture loaded later no longer resizes the widget.
+    void setContentSize(const Size& size) override;
 
     /// Whether `worldPoint` (design points) lies in the content box.
     virtual bool hitTest(const Vec2& worldPoint) const;
@@ -67,6 +71,14 @@ public:
     static Widget* findByTag(Node* start, int tag);
 
 protected:
+    /// The size the widget's picture gives it; it becomes the content size unless one was set.
+    void setNaturalSize(const Size& size);
+    /// Whether the touch that begins at `touch` is the widget's; by default when it is enabled
+    /// and the touch is inside. Called for every touch that reaches the listener.
+    virtual bool claimsTouch(const Touch& touch);
+    /// The content box in the node's local space, as the widget draws it.
+    Rect localBox() const { return Rect(Vec2::zero(), getContentSize()); }
+
     /// Called when the highlight changes (a button swaps its picture and zooms).
     virtual void onPressStateChanged() {}
     /// The touch phases after the widget's own handling; overrides call the base, which reports to
@@ -78,14 +90,14 @@ protected:
 
 private:
     void setHighlighted(bool highlighted);
-    void report(TouchEventType type);
 
     bool _enabled = true;
     bool _bright = true;
     bool _highlighted = false;
     bool _swallowTouches = true;
+    bool _sizeChosen = false;
     RefPtr<EventListenerTouchOneByOne> _touchListener;
-    TouchEventCallback _touchEventCallback;
+    WidgetCallback<TouchEventType> _touchEventCallback;
 };
 
 }  // namespace stage

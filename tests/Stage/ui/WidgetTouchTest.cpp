@@ -161,5 +161,27 @@ TEST_F(WidgetTouchTest, TheCallbackMayRemoveTheWidget) {
     EXPECT_EQ(events, (Events{"began", "ended"}));
 }
 
+TEST_F(WidgetTouchTest, TheSameCallbackRunsEachTimeAndMayReplaceItself) {
+    // A callback with its own count: a copy per call would forget it.
+    std::vector<int> counts;
+    widget->addTouchEventListener([&counts, count = 0](Ref*, TouchEventType type) mutable {
+        if (type == TouchEventType::Ended) counts.push_back(++count);
+    });
+    for (int i = 0; i < 3; ++i) {
+        press(kInside);
+        release(kInside);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{1, 2, 3}));
+
+    int replaced = 0;
+    widget->addTouchEventListener([this, &replaced](Ref*, TouchEventType) {
+        // Frees this very function while it runs.
+        widget->addTouchEventListener([&replaced](Ref*, TouchEventType) { ++replaced; });
+    });
+    press(kInside);
+    release(kInside);
+    EXPECT_EQ(replaced, 1) << "the release went to the replacement";
+}
+
 }  // namespace
 }  // namespace stage
