@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <initializer_list>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,18 @@ public:
     Vec2 vec2(const char* key, const Vec2& fallback, bool allowSingle = false);
     /// [x, y] of lengths: each a number of design points or a string such as "50%".
     std::pair<LayoutLength, LayoutLength> lengths(const char* key, const std::pair<LayoutLength, LayoutLength>& fallback);
+    /// One of the names in `options`, as its value.
+    template <typename E>
+    E choice(const char* key, std::initializer_list<std::pair<const char*, E>> options, E fallback) {
+        const std::string name = string(key, "");
+        if (!has(key)) return fallback;
+        std::string names;
+        for (const auto& [option, value] : options) {
+            if (name == option) return value;
+            names += std::string(names.empty() ? "" : ", ") + "\"" + option + "\"";
+        }
+        fail(key, "expected one of " + names);
+    }
     /// A nested object, read with its own reader; throws when the key is absent or not an object.
     LayoutFields object(const char* key);
     /// The elements of an array of objects (empty when the key is absent).

@@ -4,15 +4,13 @@
 #include <rapidjson/error/en.h>
 
 #include <cassert>
-#include <functional>
-#include <unordered_map>
 
 #include "Stage/base/Log.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/scene/Node.h"
 #include "Stage/ui/LayoutFields.h"
 #include "Stage/ui/LayoutInfo.h"
-#include "Stage/ui/Panel.h"
+#include "Stage/ui/LayoutNodeFactory.h"
 
 namespace stage {
 namespace {
@@ -26,32 +24,11 @@ public:
     Node* build(LayoutFields& node, const Size& parentSize);
 
 private:
-    using Factory = std::function<Node*(LayoutFields&)>;
-
-    Node* makeOfType(LayoutFields& fields);
     void readCommon(LayoutFields& fields, Node* node, const Size& parentSize);
     void warnUnread(const LayoutFields& fields) const;
 
     const std::string& _fileName;
 };
-
-Node* TreeBuilder::makeOfType(LayoutFields& fields) {
-    static const std::unordered_map<std::string, Factory> factories = {
-        {"Node", [](LayoutFields&) -> Node* { return Node::create(); }},
-        {"Panel",
-         [](LayoutFields& f) -> Node* {
-             Panel* panel = Panel::create();
-             if (f.has("backgroundColor")) panel->setBackgroundColor(f.color4("backgroundColor", Color4B()));
-             return panel;
-         }},
-    };
-    const std::string type = fields.string("type", "Node");
-    const auto factory = factories.find(type);
-    if (factory != factories.end()) return factory->second(fields);
-    STAGE_LOG(LogLevel::Warning, "Layout '%s': %s: unknown type '%s', made a plain node", _fileName.c_str(),
-              fields.path().c_str(), type.c_str());
-    return Node::create();
-}
 
 void TreeBuilder::readCommon(LayoutFields& fields, Node* node, const Size& parentSize) {
     LayoutInfo* info = LayoutInfo::attachTo(node);
@@ -87,7 +64,7 @@ void TreeBuilder::warnUnread(const LayoutFields& fields) const {
 }
 
 Node* TreeBuilder::build(LayoutFields& fields, const Size& parentSize) {
-    Node* node = makeOfType(fields);
+    Node* node = LayoutNodeFactory::make(fields, _fileName);
     readCommon(fields, node, parentSize);
     if (const rapidjson::Value* children = fields.array("children")) {
         for (rapidjson::SizeType i = 0; i < children->Size(); ++i) {

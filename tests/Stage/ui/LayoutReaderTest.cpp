@@ -4,10 +4,20 @@
 
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/RefPtr.h"
+#include "Stage/io/FileUtils.h"
+#include "Stage/scene/Layer.h"
+#include "Stage/scene/Sprite.h"
+#include "Stage/ui/Button.h"
+#include "Stage/ui/ImageView.h"
 #include "Stage/ui/LayoutInfo.h"
 #include "Stage/ui/LayoutReader.h"
+#include "Stage/ui/LoadingBar.h"
 #include "Stage/ui/Panel.h"
+#include "Stage/ui/Slider.h"
+#include "Stage/ui/Text.h"
+#include "Stage/ui/TextField.h"
 #include "tests/Stage/base/LogCapture.h"
+#include "tests/Stage/ui/UiTestFixture.h"
 
 namespace stage {
 namespace {
@@ -174,6 +184,113 @@ TEST_F(LayoutReaderTest, UnknownTypesAndKeysAreKeptWithAWarning) {
     EXPECT_EQ(root->getChildrenCount(), 1u);
     EXPECT_TRUE(anyLineHas(log, {"res/Odd.csb", "unknown type 'Particle'"}));
     EXPECT_TRUE(anyLineHas(log, {"res/Odd.csb", "/root", "unknown key 'postion'"}));
+}
+
+/// Layouts whose pictures and fonts are found in the fixtures folder, made the resource root.
+class WidgetLayoutTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        savedRoot = FileUtils::instance().resourceRoot();
+        FileUtils::instance().setResourceRoot(VANTOR_TEST_DIR "/Stage/ui/fixtures");
+    }
+    void TearDown() override {
+        FileUtils::instance().setResourceRoot(savedRoot);
+        UiTest::TearDown();
+    }
+
+    template <typename T>
+    static T* child(Node* root, const std::string& name) {
+        auto* typed = dynamic_cast<T*>(root->getChildByName(name));
+        EXPECT_NE(typed, nullptr) << name;
+        return typed;
+    }
+
+    std::string savedRoot;
+};
+
+TEST_F(WidgetLayoutTest, MakesEveryWidgetTypeWithItsOwnKeys) {
+    LogCapture log;
+    Node* root = LayoutReader::load("widgets.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+
+    EXPECT_EQ(child<Layer>(root, "layer")->getContentSize(), Size(50, 60));
+    Sprite* sprite = child<Sprite>(root, "sprite");
+    EXPECT_NE(sprite->getTexture(), nullptr);
+    EXPECT_TRUE(sprite->isFlippedX());
+
+    ImageView* panel = child<ImageView>(root, "imgPanel");
+    EXPECT_TRUE(panel->isScale9Enabled());
+    EXPECT_EQ(panel->getCapInsets(), (CapInsets{10, 10, 10, 10}));
+    EXPECT_EQ(panel->getContentSize(), Size(90, 60));
+
+    Button* ok = child<Button>(root, "btnOk");
+    EXPECT_EQ(ok->getTag(), 1);
+    EXPECT_EQ(ok->getContentSize(), Size(20, 10));
+    EXPECT_TRUE(ok->isPressZoomEnabled());
+    EXPECT_FALSE(ok->isBright());
+    EXPECT_EQ(ok->getTitleText(), "OK");
+    EXPECT_TRUE(ok->getTitle().hasUsableFont());
+    EXPECT_EQ(ok->getTitleColor(), Color3B(10, 20, 30));
+    EXPECT_EQ(ok->getTitleOffset(), Vec2(0, 2));
+    EXPECT_EQ(ok->getTitle().style().outlineColor, Color4B(55, 94, 3, 255));
+    EXPECT_FLOAT_EQ(ok->getTitle().style().outlineSize, 2);
+
+    Text* message = child<Text>(root, "txtMessage");
+    EXPECT_EQ(message->getDimensions(), Size(200, 0)) << "half the root's width to wrap in";
+    EXPECT_GT(message->getLines().size(), 1u);
+    EXPECT_EQ(message->getTextStyle().hAlignment, TextHAlignment::Center);
+    EXPECT_EQ(message->getTextColor(), Color4B(246, 246, 246, 255));
+
+    TextField* name = child<TextField>(root, "tfName");
+    EXPECT_EQ(name->getString(), "Nguy") << "four characters at most";
+    EXPECT_EQ(name->getPlaceholder(), "Name");
+    EXPECT_EQ(name->getContentSize(), Size(120, 30));
+
+    LoadingBar* loading = child<LoadingBar>(root, "loading");
+    EXPECT_FLOAT_EQ(loading->getPercent(), 40);
+    EXPECT_EQ(loading->getDirection(), LoadingBar::Direction::RightToLeft);
+    EXPECT_EQ(child<Slider>(root, "slider")->getPercent(), 30);
+
+    // The searches reach the widgets of the root panel, but not the button behind the plain node.
+    EXPECT_EQ(Widget::findByTag(root, 1), ok);
+    EXPECT_EQ(Widget::findByName(root, "tfName"), name);
+    EXPECT_EQ(Widget::findByTag(root, 9), nullptr);
+}
+
+TEST_F(WidgetLayoutTest, ATextWrapsAgainAfterARelayout) {
+    Node* root = LayoutReader::load("widgets.csb");
+    ASSERT_NE(root, nullptr);
+    Text* message = child<Text>(root, "txtMessage");
+    const size_t narrowLines = message->getLines().size();
+    const float narrowHeight = message->getContentSize().height;
+    LayoutReader::relayout(root, Size(1600, 300));
+    EXPECT_EQ(message->getDimensions(), Size(800, 0));
+    EXPECT_LT(message->getLines().size(), narrowLines);
+    EXPECT_LT(message->getContentSize().height, narrowHeight) << "the height follows the text";
+}
+
+TEST_F(WidgetLayoutTest, APictureOrFontThatDoesNotLoadKeepsTheNodeWithAWarning) {
+    LogCapture log;
+    Node* root = LayoutReader::loadFromText(
+        R"({"version": 1, "root": {"type": "Panel", "children": [
+            {"type": "ImageView", "name": "img", "image": "missing.png"},
+            {"type": "Text", "name": "txt", "text": "Hi", "font": "missing.ttf"}]}})",
+        "res/Broken.csb");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(child<ImageView>(root, "img")->getTexture(), nullptr);
+    EXPECT_FALSE(child<Text>(root, "txt")->hasUsableFont());
+    EXPECT_TRUE(anyLineHas(log, {"res/Broken.csb", "/root/children/0", "missing.png"}));
+    EXPECT_TRUE(anyLineHas(log, {"res/Broken.csb", "/root/children/1", "missing.ttf"}));
+}
+
+TEST_F(WidgetLayoutTest, AnUnknownChoiceSaysWhatItMayBe) {
+    LogCapture log;
+    EXPECT_EQ(LayoutReader::loadFromText(R"({"version": 1, "root": {"type": "Text", "hAlign": "middle"}})",
+                                         "res/Bad.csb"),
+              nullptr);
+    EXPECT_TRUE(anyLineHas(log, {"res/Bad.csb", "/root/hAlign", "\"left\", \"center\", \"right\""}));
 }
 
 }  // namespace
