@@ -23,7 +23,8 @@ public:
     static Button* create() { return createObject<Button>(); }
     /// A button of the given picture files (found through the search paths); empty names are
     /// left out. nullptr when the normal picture does not load.
-    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
+    static Button* create(const std::string& normal, const std::string& pressed = "",
+                          const std::string& disabled = "");
 
     bool init() override;
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
@@ -42,16 +43,24 @@ public:
     void setTitleText(const std::string& utf8) { _title.setText(utf8); }
     const std::string& getTitleText() const { return _title.text(); }
     /// A TrueType file found through the search paths.
-    void setTitleFontName(const std::string& file) { changeTitle([&](TextStyle& s) { s.fontFile = file; }); }
+    void setTitleFontName(const std::string& file) {
+        changeTitle([&](TextStyle& s) { s.fontFile = file; });
+    }
     const std::string& getTitleFontName() const { return _title.style().fontFile; }
     /// Design points.
-    void setTitleFontSize(float size) { changeTitle([&](TextStyle& s) { s.fontSize = size; }); }
+    void setTitleFontSize(float size) {
+        changeTitle([&](TextStyle& s) { s.fontSize = size; });
+    }
     float getTitleFontSize() const { return _title.style().fontSize; }
-    void setTitleColor(const Color3B& color) { changeTitle([&](TextStyle& s) { s.textColor = Color4B(color, 255); }); }
+    void setTitleColor(const Color3B& color) {
+        changeTitle([&](TextStyle& s) { s.textColor = Color4B(color, 255); });
+    }
     Color3B getTitleColor() const { return _title.style().textColor.rgb(); }
     /// An outline of `size` design points around the title's glyphs.
     void enableTitleOutline(const Color4B& color, float size);
-    void disableTitleOutline() { changeTitle([](TextStyle& s) { s.outlineSize = 0; }); }
+    void disableTitleOutline() {
+        changeTitle([](TextStyle& s) { s.outlineSize = 0; });
+    }
     /// Moves the title from the button's centre (design points, y upwards).
     void setTitleOffset(const Vec2& offset) { _titleOffset = offset; }
     const Vec2& getTitleOffset() const { return _titleOffset; }

@@ -15,7 +15,8 @@ public:
     /// laid out in `dimensions` (0 axes follow the text). nullptr, after one log line, when the font
     /// does not open.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size::zero(), TextHAlignment hAlignment = TextHAlignment::Left,
+                                const Size& dimensions = Size::zero(),
+                                TextHAlignment hAlignment = TextHAlignment::Left,
                                 TextVAlignment vAlignment = TextVAlignment::Top);
 
     bool init(const std::string& text, const TextStyle& style);

@@ -45,7 +45,8 @@ public:
     /// [x, y] of numbers, or one number for both when `allowSingle`.
     Vec2 vec2(const char* key, const Vec2& fallback, bool allowSingle = false);
     /// [x, y] of lengths: each a number of design points or a string such as "50%".
-    std::pair<LayoutLength, LayoutLength> lengths(const char* key, const std::pair<LayoutLength, LayoutLength>& fallback);
+    std::pair<LayoutLength, LayoutLength> lengths(const char* key,
+                                                  const std::pair<LayoutLength, LayoutLength>& fallback);
     /// One of the names in `options`, as its value.
     template <typename E>
     E choice(const char* key, std::initializer_list<std::pair<const char*, E>> options, E fallback) {

@@ -35,13 +35,15 @@ struct Reading {
         if (!load(file)) warn(std::string("picture '") + file + "' (" + key + ") does not load");
     }
     void warnUnread(LayoutFields& nested) const {
-        for (const std::string& key : nested.unreadKeys()) warnAt(nested.path(), "unknown key '" + key + "' ignored");
+        for (const std::string& key : nested.unreadKeys())
+            warnAt(nested.path(), "unknown key '" + key + "' ignored");
     }
     /// {"left", "right", "top", "bottom"} in picture points, or nothing.
     bool capInsets(CapInsets& insets) const {
         if (!fields.has("nineSlice")) return false;
         LayoutFields slice = fields.object("nineSlice");
-        insets = {slice.number("left", 0), slice.number("right", 0), slice.number("top", 0), slice.number("bottom", 0)};
+        insets = {slice.number("left", 0), slice.number("right", 0), slice.number("top", 0),
+                  slice.number("bottom", 0)};
         warnUnread(slice);
         return true;
     }
@@ -57,14 +59,18 @@ struct Reading {
 };
 
 TextHAlignment hAlignment(LayoutFields& fields, TextHAlignment fallback) {
-    return fields.choice("hAlign", {{"left", TextHAlignment::Left}, {"center", TextHAlignment::Center},
-                                    {"right", TextHAlignment::Right}},
+    return fields.choice("hAlign",
+                         {{"left", TextHAlignment::Left},
+                          {"center", TextHAlignment::Center},
+                          {"right", TextHAlignment::Right}},
                          fallback);
 }
 
 TextVAlignment vAlignment(LayoutFields& fields, TextVAlignment fallback) {
-    return fields.choice("vAlign", {{"top", TextVAlignment::Top}, {"center", TextVAlignment::Center},
-                                    {"bottom", TextVAlignment::Bottom}},
+    return fields.choice("vAlign",
+                         {{"top", TextVAlignment::Top},
+                          {"center", TextVAlignment::Center},
+                          {"bottom", TextVAlignment::Bottom}},
                          fallback);
 }
 
@@ -74,7 +80,8 @@ void warnUnusableFont(const Reading& r, bool usable) {
 
 Node* makePanel(const Reading& r) {
     Panel* panel = Panel::create();
-    if (r.fields.has("backgroundColor")) panel->setBackgroundColor(r.fields.color4("backgroundColor", Color4B()));
+    if (r.fields.has("backgroundColor"))
+        panel->setBackgroundColor(r.fields.color4("backgroundColor", Color4B()));
     return panel;
 }
 
@@ -118,10 +125,12 @@ Node* makeButton(const Reading& r) {
         button->setTitleOffset(title.vec2("offset", Vec2::zero()));
         Color4B outlineColor;
         float outlineSize = 0;
-        if (r.outline(title, outlineColor, outlineSize)) button->enableTitleOutline(outlineColor, outlineSize);
+        if (r.outline(title, outlineColor, outlineSize))
+            button->enableTitleOutline(outlineColor, outlineSize);
         if (title.has("font")) {
             button->setTitleFontName(title.string("font", ""));
-            if (!button->getTitle().hasUsableFont()) r.warn("title font '" + title.string("font", "") + "' does not open");
+            if (!button->getTitle().hasUsableFont())
+                r.warn("title font '" + title.string("font", "") + "' does not open");
         }
         button->setTitleText(title.string("text", ""));
         r.warnUnread(title);

@@ -40,7 +40,8 @@ void TreeBuilder::readCommon(LayoutFields& fields, Node* node, const Size& paren
     if (fields.has("size")) {
         std::tie(info->width, info->height) = fields.lengths("size", {});
         info->hasSize = true;
-        node->setContentSize(Size(info->width.resolve(parentSize.width), info->height.resolve(parentSize.height)));
+        node->setContentSize(
+            Size(info->width.resolve(parentSize.width), info->height.resolve(parentSize.height)));
     }
     std::tie(info->positionX, info->positionY) = fields.lengths("position", {});
     node->setPosition(info->positionX.resolve(parentSize.width), info->positionY.resolve(parentSize.height));
@@ -81,7 +82,8 @@ Node* TreeBuilder::build(LayoutFields& fields, const Size& parentSize) {
 
 void relayoutChildren(Node* parent) {
     for (Node* child : parent->getChildren()) {
-        if (const LayoutInfo* info = LayoutInfo::of(child)) info->applyPercentages(child, parent->getContentSize());
+        if (const LayoutInfo* info = LayoutInfo::of(child))
+            info->applyPercentages(child, parent->getContentSize());
         relayoutChildren(child);
     }
 }
@@ -91,7 +93,8 @@ void relayoutChildren(Node* parent) {
 Node* LayoutReader::load(const std::string& file) {
     const std::optional<std::string> text = FileUtils::instance().readText(file);
     if (!text) {
-        STAGE_LOG(LogLevel::Error, "Layout '%s': cannot read the file (missing from the search paths?)", file.c_str());
+        STAGE_LOG(LogLevel::Error, "Layout '%s': cannot read the file (missing from the search paths?)",
+                  file.c_str());
         return nullptr;
     }
     return loadFromText(*text, file);
@@ -110,7 +113,8 @@ Node* LayoutReader::loadFromText(const std::string& text, const std::string& fil
         LayoutFields top(document, "");
         const int version = top.integer("version", -1);
         if (version != kFormatVersion) {
-            top.fail("version", "expected " + std::to_string(kFormatVersion) + " (got " + std::to_string(version) + ")");
+            top.fail("version",
+                     "expected " + std::to_string(kFormatVersion) + " (got " + std::to_string(version) + ")");
         }
         const Vec2 canvas = top.vec2("canvasSize", Vec2::zero());
         LayoutFields root = top.object("root");
@@ -120,7 +124,8 @@ Node* LayoutReader::loadFromText(const std::string& text, const std::string& fil
             top.fail("root", "percentages on the root need \"canvasSize\" to measure against");
         }
         for (const std::string& key : top.unreadKeys()) {
-            STAGE_LOG(LogLevel::Warning, "Layout '%s': unknown key '%s' ignored", fileName.c_str(), key.c_str());
+            STAGE_LOG(LogLevel::Warning, "Layout '%s': unknown key '%s' ignored", fileName.c_str(),
+                      key.c_str());
         }
         return tree;
     } catch (const LayoutFields::Error& error) {

@@ -30,8 +30,8 @@ void LoadingBar::setPercent(float percent) {
 }
 
 void LoadingBar::draw(DrawList& list, const AffineTransform& nodeToWorld) {
-    _picture.drawPart(list, getShaderProgram(), nodeToWorld, localBox(), _percent / 100.0f, _direction == Direction::RightToLeft,
-                      QuadDrawing::tintOf(*this));
+    _picture.drawPart(list, getShaderProgram(), nodeToWorld, localBox(), _percent / 100.0f,
+                      _direction == Direction::RightToLeft, QuadDrawing::tintOf(*this));
 }
 
 }  // namespace stage

@@ -18,8 +18,8 @@ void Panel::setBackgroundColor(const Color4B& color) {
 void Panel::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     if (!_hasBackground) return;
     const Color4B color = QuadDrawing::modulate(_background, getDisplayedColor(), getDisplayedOpacity());
-    QuadDrawing::addQuad(list, nullptr, getShaderProgram(), BlendMode::Premultiplied, nodeToWorld, localBox(), Rect(0, 0, 1, 1),
-                         premultipliedColor(color));
+    QuadDrawing::addQuad(list, nullptr, getShaderProgram(), BlendMode::Premultiplied, nodeToWorld, localBox(),
+                         Rect(0, 0, 1, 1), premultipliedColor(color));
 }
 
 }  // namespace stage

@@ -4,9 +4,9 @@
 
 namespace stage {
 
-void QuadDrawing::addQuad(DrawList& list, const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,
-                          const AffineTransform& nodeToWorld, const Rect& local, const Rect& uv,
-                          const Color4B& color) {
+void QuadDrawing::addQuad(DrawList& list, const Texture2D* texture, const ShaderProgram* shader,
+                          BlendMode blend, const AffineTransform& nodeToWorld, const Rect& local,
+                          const Rect& uv, const Color4B& color) {
     const Vec2 corners[4] = {
         {local.getMinX(), local.getMinY()},
         {local.getMaxX(), local.getMinY()},
@@ -23,15 +23,16 @@ void QuadDrawing::addQuad(DrawList& list, const Texture2D* texture, const Shader
     Vertex vertices[4];
     for (int i = 0; i < 4; ++i) {
         const Vec2 world = nodeToWorld.apply(corners[i]);
-        vertices[i] = Vertex{world.x, world.y, color.r, color.g, color.b, color.a, texCoords[i].x, texCoords[i].y};
+        vertices[i] =
+            Vertex{world.x, world.y, color.r, color.g, color.b, color.a, texCoords[i].x, texCoords[i].y};
     }
     list.addQuad(texture, shader, blend, vertices);
 }
 
 Color4B QuadDrawing::modulate(const Color4B& color, const Color3B& displayedColor, uint8_t displayedOpacity) {
     const auto times = [](int a, int b) { return static_cast<uint8_t>((a * b + 127) / 255); };
-    return {times(color.r, displayedColor.r), times(color.g, displayedColor.g), times(color.b, displayedColor.b),
-            times(color.a, displayedOpacity)};
+    return {times(color.r, displayedColor.r), times(color.g, displayedColor.g),
+            times(color.b, displayedColor.b), times(color.a, displayedOpacity)};
 }
 
 Color4B QuadDrawing::tintOf(const Node& node) {

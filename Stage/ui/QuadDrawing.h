@@ -13,9 +13,11 @@ class Node;
 struct QuadDrawing {
     /// Appends the box `local` (the node's local design points) mapped by `nodeToWorld`, tinted
     /// with `color`. `uv` is the box of texture coordinates (0..1, v downwards from the top of the
-    /// picture) stretched over it; a null `texture` draws plain colour, a null `shader` the renderer's default.
-    static void addQuad(DrawList& list, const Texture2D* texture, const ShaderProgram* shader, BlendMode blend, const AffineTransform& nodeToWorld,
-                        const Rect& local, const Rect& uv, const Color4B& color);
+    /// picture) stretched over it; a null `texture` draws plain colour, a null `shader` the renderer's
+    /// default.
+    static void addQuad(DrawList& list, const Texture2D* texture, const ShaderProgram* shader,
+                        BlendMode blend, const AffineTransform& nodeToWorld, const Rect& local,
+                        const Rect& uv, const Color4B& color);
 
     /// `color` multiplied by a node's displayed colour and displayed opacity (0..255 each).
     static Color4B modulate(const Color4B& color, const Color3B& displayedColor, uint8_t displayedOpacity);

@@ -16,14 +16,16 @@ bool Scale9Sprite::init(const std::string& file, const CapInsets* insets) {
     if (!Node::init() || !_picture.load(file)) return false;
     const Size size = _picture.naturalSize();
     _picture.setSliced(true);
-    _picture.setCapInsets(insets ? *insets : CapInsets{size.width / 3, size.width / 3, size.height / 3, size.height / 3});
+    _picture.setCapInsets(
+        insets ? *insets : CapInsets{size.width / 3, size.width / 3, size.height / 3, size.height / 3});
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setContentSize(size);
     return true;
 }
 
 void Scale9Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
-    _picture.draw(list, getShaderProgram(), nodeToWorld, Rect(Vec2::zero(), getContentSize()), QuadDrawing::tintOf(*this));
+    _picture.draw(list, getShaderProgram(), nodeToWorld, Rect(Vec2::zero(), getContentSize()),
+                  QuadDrawing::tintOf(*this));
 }
 
 }  // namespace stage

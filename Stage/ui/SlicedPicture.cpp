@@ -68,8 +68,8 @@ void SlicedPicture::draw(DrawList& list, const ShaderProgram* shader, const Affi
     if (_sliced) {
         drawSliced(list, shader, nodeToWorld, box, vertexColor);
     } else {
-        QuadDrawing::addQuad(list, _texture.get(), shader, BlendMode::Premultiplied, nodeToWorld, box, Rect(0, 0, 1, 1),
-                             vertexColor);
+        QuadDrawing::addQuad(list, _texture.get(), shader, BlendMode::Premultiplied, nodeToWorld, box,
+                             Rect(0, 0, 1, 1), vertexColor);
     }
 }
 
@@ -85,25 +85,27 @@ void SlicedPicture::drawPart(DrawList& list, const ShaderProgram* shader, const 
         return;
     }
     const Rect uv(fromRight ? 1 - fraction : 0, 0, fraction, 1);
-    QuadDrawing::addQuad(list, _texture.get(), shader, BlendMode::Premultiplied, nodeToWorld, part, uv, vertexColor);
+    QuadDrawing::addQuad(list, _texture.get(), shader, BlendMode::Premultiplied, nodeToWorld, part, uv,
+                         vertexColor);
 }
 
-void SlicedPicture::drawSliced(DrawList& list, const ShaderProgram* shader, const AffineTransform& nodeToWorld,
-                               const Rect& box, const Color4B& vertexColor) const {
+void SlicedPicture::drawSliced(DrawList& list, const ShaderProgram* shader,
+                               const AffineTransform& nodeToWorld, const Rect& box,
+                               const Color4B& vertexColor) const {
     const Size picture = naturalSize();
     const Cuts x = cutAxis(box.size.width, picture.width, _insets.left, _insets.right);
     // Local y runs upwards and the picture's v downwards: the bottom cap is the picture's last rows.
     const Cuts y = cutAxis(box.size.height, picture.height, _insets.bottom, _insets.top);
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
-            const Rect local(box.getMinX() + x.box[column], box.getMinY() + y.box[row], x.box[column + 1] - x.box[column],
-                             y.box[row + 1] - y.box[row]);
+            const Rect local(box.getMinX() + x.box[column], box.getMinY() + y.box[row],
+                             x.box[column + 1] - x.box[column], y.box[row + 1] - y.box[row]);
             if (local.size.width <= 0 || local.size.height <= 0) continue;
             const float vBottom = 1 - y.pictureFrom(row), vTop = 1 - y.pictureTo(row);
             const float uLeft = x.pictureFrom(column), uRight = x.pictureTo(column);
             const Rect uv(uLeft, vTop, uRight - uLeft, vBottom - vTop);
-            QuadDrawing::addQuad(list, _texture.get(), shader, BlendMode::Premultiplied, nodeToWorld, local, uv,
-                                 vertexColor);
+            QuadDrawing::addQuad(list, _texture.get(), shader, BlendMode::Premultiplied, nodeToWorld, local,
+                                 uv, vertexColor);
         }
     }
 }

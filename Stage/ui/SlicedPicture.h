@@ -46,17 +46,17 @@ public:
     /// Draws the picture over `box` (the node's local design points) with `color` (straight
     /// alpha) multiplied in. When the box is smaller than two opposite caps, those caps shrink
     /// in proportion.
-    void draw(DrawList& list, const ShaderProgram* shader, const AffineTransform& nodeToWorld, const Rect& box,
-              const Color4B& color) const;
+    void draw(DrawList& list, const ShaderProgram* shader, const AffineTransform& nodeToWorld,
+              const Rect& box, const Color4B& color) const;
     /// Draws `fraction` (0..1) of the picture's width, from its left edge or from its right
     /// edge: a plain picture is cut there; a sliced one is laid out over the shorter box, caps
     /// kept.
-    void drawPart(DrawList& list, const ShaderProgram* shader, const AffineTransform& nodeToWorld, const Rect& box,
-                  float fraction, bool fromRight, const Color4B& color) const;
+    void drawPart(DrawList& list, const ShaderProgram* shader, const AffineTransform& nodeToWorld,
+                  const Rect& box, float fraction, bool fromRight, const Color4B& color) const;
 
 private:
-    void drawSliced(DrawList& list, const ShaderProgram* shader, const AffineTransform& nodeToWorld, const Rect& box,
-                    const Color4B& vertexColor) const;
+    void drawSliced(DrawList& list, const ShaderProgram* shader, const AffineTransform& nodeToWorld,
+                    const Rect& box, const Color4B& vertexColor) const;
 
     RefPtr<Texture2D> _texture;
     bool _sliced = false;

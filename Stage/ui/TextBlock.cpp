@@ -35,7 +35,8 @@ float contentScale() {
 
 /// Lays `coverage` of `color` (straight alpha) over `image` (premultiplied) with its top-left
 /// corner at (`left`, `top`), clipped to the picture.
-void composite(Image& image, const FontRasterizer::Coverage& coverage, int left, int top, const Color4B& color) {
+void composite(Image& image, const FontRasterizer::Coverage& coverage, int left, int top,
+               const Color4B& color) {
     for (int y = 0; y < coverage.height; ++y) {
         const int row = top + y;
         if (row < 0 || row >= image.height) continue;
@@ -47,7 +48,8 @@ void composite(Image& image, const FontRasterizer::Coverage& coverage, int left,
             uint8_t* pixel = &image.pixels[(static_cast<size_t>(row) * image.width + column) * 4];
             const int keep = 255 - alpha;
             const uint8_t source[3] = {color.r, color.g, color.b};
-            for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>((source[c] * alpha + pixel[c] * keep + 127) / 255);
+            for (int c = 0; c < 3; ++c)
+                pixel[c] = static_cast<uint8_t>((source[c] * alpha + pixel[c] * keep + 127) / 255);
             pixel[3] = static_cast<uint8_t>(alpha + (pixel[3] * keep + 127) / 255);
         }
     }
@@ -78,12 +80,15 @@ void TextBlock::checkFont() {
     FontRasterizer* rasterizer = FontRasterizer::installed();
     std::string error;
     if (!rasterizer) {
-        STAGE_LOG(LogLevel::Error, "Text: no font rasterizer installed for '%s'; the backend installs one at start",
+        STAGE_LOG(LogLevel::Error,
+                  "Text: no font rasterizer installed for '%s'; the backend installs one at start",
                   _style.fontFile.c_str());
     } else if (_fontPath.empty()) {
         STAGE_LOG(LogLevel::Error, "Text: font file '%s' is in no search path", _style.fontFile.c_str());
-    } else if (!rasterizer->canOpen(_fontPath, std::max(1, toPixels(_style.fontSize, contentScale())), error)) {
-        STAGE_LOG(LogLevel::Error, "Text: font file '%s' does not open: %s", _fontPath.c_str(), error.c_str());
+    } else if (!rasterizer->canOpen(_fontPath, std::max(1, toPixels(_style.fontSize, contentScale())),
+                                    error)) {
+        STAGE_LOG(LogLevel::Error, "Text: font file '%s' does not open: %s", _fontPath.c_str(),
+                  error.c_str());
     } else {
         _fontOpens = true;
     }
@@ -136,7 +141,8 @@ void TextBlock::layout() {
         const int wrapPixels = toPixels(_style.dimensions.width, _scale) - 2 * _outlinePixels;
         for (const std::string& paragraph : split(_text, '\n')) {
             if (_style.dimensions.width > 0) {
-                for (std::string& line : wrapParagraph(paragraph, std::max(1, wrapPixels))) _lines.push_back(std::move(line));
+                for (std::string& line : wrapParagraph(paragraph, std::max(1, wrapPixels)))
+                    _lines.push_back(std::move(line));
             } else {
                 _lines.push_back(paragraph);
             }
@@ -149,9 +155,11 @@ void TextBlock::layout() {
 
     const bool hasText = !_lines.empty();
     const int textWidthPixels = hasText ? widestLine + 2 * _outlinePixels : 0;
-    const int textHeightPixels = hasText ? static_cast<int>(_lines.size()) * _lineHeight + 2 * _outlinePixels : 0;
+    const int textHeightPixels =
+        hasText ? static_cast<int>(_lines.size()) * _lineHeight + 2 * _outlinePixels : 0;
     _widthPixels = _style.dimensions.width > 0 ? toPixels(_style.dimensions.width, _scale) : textWidthPixels;
-    _heightPixels = _style.dimensions.height > 0 ? toPixels(_style.dimensions.height, _scale) : textHeightPixels;
+    _heightPixels =
+        _style.dimensions.height > 0 ? toPixels(_style.dimensions.height, _scale) : textHeightPixels;
     _size = Size(_style.dimensions.width > 0 ? _style.dimensions.width : textWidthPixels / _scale,
                  _style.dimensions.height > 0 ? _style.dimensions.height : textHeightPixels / _scale);
 }
@@ -178,8 +186,8 @@ void TextBlock::rasterize() {
         if (_style.hAlignment == TextHAlignment::Center) left = (image.width - boxWidth) / 2;
         if (_style.hAlignment == TextHAlignment::Right) left = image.width - boxWidth;
         if (_outlinePixels > 0) {
-            composite(image, rasterizer->renderLine(_fontPath, _pixelSize, _outlinePixels, _lines[i]), left, top,
-                      _style.outlineColor);
+            composite(image, rasterizer->renderLine(_fontPath, _pixelSize, _outlinePixels, _lines[i]), left,
+                      top, _style.outlineColor);
         }
         composite(image, rasterizer->renderLine(_fontPath, _pixelSize, 0, _lines[i]), left + _outlinePixels,
                   top + _outlinePixels, _style.textColor);

@@ -40,8 +40,8 @@ public:
 
     /// Draws the block over the box from `origin` to `origin + size()` of the node's local space,
     /// with `color` (straight alpha: the node's tint and displayed opacity) multiplied in.
-    void draw(DrawList& list, const ShaderProgram* shader, const AffineTransform& nodeToWorld, const Vec2& origin,
-              const Color4B& color);
+    void draw(DrawList& list, const ShaderProgram* shader, const AffineTransform& nodeToWorld,
+              const Vec2& origin, const Color4B& color);
 
     /// Lays the text out again when the view's content scale changed since the last layout; true
     /// when it did (the size may have moved by a rounding).

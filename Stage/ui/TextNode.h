@@ -23,13 +23,19 @@ public:
     const std::string& getString() const { return _block.text(); }
 
     /// A TrueType file found through the search paths.
-    void setFontFile(const std::string& file) { changeStyle([&](TextStyle& s) { s.fontFile = file; }); }
+    void setFontFile(const std::string& file) {
+        changeStyle([&](TextStyle& s) { s.fontFile = file; });
+    }
     const std::string& getFontFile() const { return _block.style().fontFile; }
     /// Design points, above 0.
-    void setFontSize(float size) { changeStyle([&](TextStyle& s) { s.fontSize = size; }); }
+    void setFontSize(float size) {
+        changeStyle([&](TextStyle& s) { s.fontSize = size; });
+    }
     float getFontSize() const { return _block.style().fontSize; }
     /// Straight alpha; the node's colour and opacity multiply into it.
-    void setTextColor(const Color4B& color) { changeStyle([&](TextStyle& s) { s.textColor = color; }); }
+    void setTextColor(const Color4B& color) {
+        changeStyle([&](TextStyle& s) { s.textColor = color; });
+    }
     const Color4B& getTextColor() const { return _block.style().textColor; }
     /// An outline of `size` design points (above 0) around every glyph.
     void enableOutline(const Color4B& color, float size) {
@@ -38,7 +44,9 @@ public:
             s.outlineSize = size;
         });
     }
-    void disableOutline() { changeStyle([](TextStyle& s) { s.outlineSize = 0; }); }
+    void disableOutline() {
+        changeStyle([](TextStyle& s) { s.outlineSize = 0; });
+    }
     void setHorizontalAlignment(TextHAlignment alignment) {
         changeStyle([&](TextStyle& s) { s.hAlignment = alignment; });
     }
@@ -46,7 +54,9 @@ public:
         changeStyle([&](TextStyle& s) { s.vAlignment = alignment; });
     }
     /// The text's area in design points; see `TextStyle::dimensions`.
-    void setDimensions(const Size& dimensions) { changeStyle([&](TextStyle& s) { s.dimensions = dimensions; }); }
+    void setDimensions(const Size& dimensions) {
+        changeStyle([&](TextStyle& s) { s.dimensions = dimensions; });
+    }
     const Size& getDimensions() const { return _block.style().dimensions; }
     const TextStyle& getTextStyle() const { return _block.style(); }
 

@@ -23,7 +23,8 @@ uint32_t decodeAt(const std::string& text, size_t at, size_t length) {
 
 bool isCombiningMark(uint32_t code) {
     return (code >= 0x0300 && code <= 0x036F) || (code >= 0x1AB0 && code <= 0x1AFF) ||
-           (code >= 0x1DC0 && code <= 0x1DFF) || (code >= 0x20D0 && code <= 0x20FF) || (code >= 0xFE20 && code <= 0xFE2F);
+           (code >= 0x1DC0 && code <= 0x1DFF) || (code >= 0x20D0 && code <= 0x20FF) ||
+           (code >= 0xFE20 && code <= 0xFE2F);
 }
 
 }  // namespace
@@ -32,7 +33,8 @@ std::vector<std::string> Utf8Characters::split(const std::string& utf8) {
     std::vector<std::string> out;
     size_t at = 0;
     while (at < utf8.size()) {
-        const size_t length = std::min(sequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
+        const size_t length =
+            std::min(sequenceLength(static_cast<unsigned char>(utf8[at])), utf8.size() - at);
         const bool mark = isCombiningMark(decodeAt(utf8, at, length));
         if (mark && !out.empty()) {
             out.back() += utf8.substr(at, length);

@@ -45,7 +45,9 @@ void Widget::setTouchEnabled(bool enabled) {
         return true;
     };
     _touchListener->onTouchMoved = [this](const Touch& touch) { onTouchMoved(touch); };
-    _touchListener->onTouchEnded = [this](const Touch& touch) { onTouchEnded(touch, hitTest(touch.getLocation())); };
+    _touchListener->onTouchEnded = [this](const Touch& touch) {
+        onTouchEnded(touch, hitTest(touch.getLocation()));
+    };
     _touchListener->onTouchCancelled = [this](const Touch& touch) { onTouchCancelled(touch); };
     dispatcher.addEventListenerWithSceneGraphPriority(_touchListener.get(), this);
 }

@@ -59,7 +59,9 @@ Scene* buildWidgetDemoScene() {
         button->addTouchEventListener([clicks, bar, count = 0](Ref*, TouchEventType type) mutable {
             if (type != TouchEventType::Ended) return;
             ++count;
-            if (clicks) clicks->setString("Clicked " + std::to_string(count) + " times. Đã bấm " + std::to_string(count) + " lần.");
+            if (clicks)
+                clicks->setString("Clicked " + std::to_string(count) + " times. Đã bấm " +
+                                  std::to_string(count) + " lần.");
             bar->setPercent(bar->getPercent() + 10);
         });
         root->addChild(button);
@@ -88,7 +90,8 @@ Scene* buildWidgetDemoScene() {
     field->setPlaceholderColor(Color4B(150, 160, 190, 255));
     field->setPosition(WidgetDemoLayout::kTextFieldX, WidgetDemoLayout::kTextFieldY);
     field->addEventListener([hello](Ref* sender, TextFieldEventType type) {
-        if (!hello || (type != TextFieldEventType::InsertText && type != TextFieldEventType::DeleteBackward)) return;
+        if (!hello || (type != TextFieldEventType::InsertText && type != TextFieldEventType::DeleteBackward))
+            return;
         const std::string& name = static_cast<TextField*>(sender)->getString();
         hello->setString(name.empty() ? "Type your name below." : "Hello, " + name + "!");
     });

@@ -23,7 +23,8 @@ void SdlFontRasterizer::installForLabels() {
     FontRasterizer::install(std::make_shared<SdlFontRasterizer>());
 }
 
-TTF_Font* SdlFontRasterizer::font(const std::string& fontPath, int pixelSize, int outlinePixels, std::string& error) {
+TTF_Font* SdlFontRasterizer::font(const std::string& fontPath, int pixelSize, int outlinePixels,
+                                  std::string& error) {
     if (!_initialized) {
         error = "SDL2_ttf did not start";
         return nullptr;
@@ -77,7 +78,8 @@ FontRasterizer::Coverage SdlFontRasterizer::renderLine(const std::string& fontPa
     if (!opened || utf8.empty()) return coverage;
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(opened, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!rendered) {
-        STAGE_LOG(LogLevel::Warning, "SDL2_ttf cannot draw a line of %zu bytes: %s", utf8.size(), TTF_GetError());
+        STAGE_LOG(LogLevel::Warning, "SDL2_ttf cannot draw a line of %zu bytes: %s", utf8.size(),
+                  TTF_GetError());
         return coverage;
     }
     // Blended text comes as 32-bit pixels whose alpha is the coverage; other formats are converted.
@@ -89,7 +91,8 @@ FontRasterizer::Coverage SdlFontRasterizer::renderLine(const std::string& fontPa
     coverage.height = argb->h;
     coverage.alpha.resize(static_cast<size_t>(argb->w) * argb->h);
     for (int y = 0; y < argb->h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) + y * argb->pitch);
         for (int x = 0; x < argb->w; ++x) coverage.alpha[static_cast<size_t>(y) * argb->w + x] = row[x] >> 24;
     }
     SDL_UnlockSurface(argb);

@@ -25,7 +25,8 @@ public:
     bool canOpen(const std::string& fontPath, int pixelSize, std::string& error) override;
     int lineHeight(const std::string& fontPath, int pixelSize) override;
     int textWidth(const std::string& fontPath, int pixelSize, const std::string& utf8) override;
-    Coverage renderLine(const std::string& fontPath, int pixelSize, int outlinePixels, const std::string& utf8) override;
+    Coverage renderLine(const std::string& fontPath, int pixelSize, int outlinePixels,
+                        const std::string& utf8) override;
 
 private:
     /// The font opened at that size and outline, or nullptr with `error` set.

@@ -58,8 +58,8 @@ TEST_F(ButtonTest, ShowsThePictureOfItsState) {
         EXPECT_TRUE(near(actual, step.expected)) << describe(actual);
     }
     release(Vec2(50, 50));
-    EXPECT_EQ(events, (std::vector<TouchEventType>{TouchEventType::Began, TouchEventType::Moved, TouchEventType::Moved,
-                                                   TouchEventType::Ended}))
+    EXPECT_EQ(events, (std::vector<TouchEventType>{TouchEventType::Began, TouchEventType::Moved,
+                                                   TouchEventType::Moved, TouchEventType::Ended}))
         << "a disabled button hears nothing";
 }
 

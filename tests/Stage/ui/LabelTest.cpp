@@ -111,17 +111,21 @@ TEST_F(LabelTest, RemakesItsTextureOnlyWhenTextOrStyleChanges) {
     const Step steps[] = {
         {"the first draws", [](Label*) {}, 1},
         {"the same text", [](Label* l) { l->setString("1200"); }, 1},
-        {"moved, faded and tinted", [](Label* l) {
+        {"moved, faded and tinted",
+         [](Label* l) {
              l->setPosition(40, 50);
              l->setOpacity(100);
              l->setColor(Color3B(255, 0, 0));
-         }, 1},
+         },
+         1},
         {"the same colour", [](Label* l) { l->setTextColor(Color4B::white()); }, 1},
         {"new text", [](Label* l) { l->setString("1300"); }, 2},
-        {"two changes before one frame", [](Label* l) {
+        {"two changes before one frame",
+         [](Label* l) {
              l->setString("1400");
              l->setFontSize(30);
-         }, 3},
+         },
+         3},
         {"an outline", [](Label* l) { l->enableOutline(Color4B::black(), 2); }, 4},
         {"an alignment", [](Label* l) { l->setHorizontalAlignment(TextHAlignment::Right); }, 5},
     };
@@ -182,8 +186,8 @@ Rect litBox(const Image& image, int threshold = 100) {
         }
     }
     if (maxX < 0) return {};
-    return Rect(static_cast<float>(minX), static_cast<float>(image.height - 1 - maxY), static_cast<float>(maxX - minX + 1),
-                static_cast<float>(maxY - minY + 1));
+    return Rect(static_cast<float>(minX), static_cast<float>(image.height - 1 - maxY),
+                static_cast<float>(maxX - minX + 1), static_cast<float>(maxY - minY + 1));
 }
 
 TEST_F(LabelTest, AlignsTheTextInItsArea) {

@@ -135,8 +135,10 @@ TEST_F(LayoutReaderTest, AMissingFileGivesNoTreeAndNamesTheFile) {
 TEST_F(LayoutReaderTest, MalformedJsonGivesTheOffsetAndTheParsersMessage) {
     LogCapture log;
     // The missing comma is found at byte 14, where the "canvasSize" key begins.
-    EXPECT_EQ(LayoutReader::loadFromText(R"({"version": 1 "canvasSize": [1, 1]})", "res/Broken.csb"), nullptr);
-    EXPECT_TRUE(anyLineHas(log, {"res/Broken.csb", "offset 14", "Missing a comma or '}' after an object member."}))
+    EXPECT_EQ(LayoutReader::loadFromText(R"({"version": 1 "canvasSize": [1, 1]})", "res/Broken.csb"),
+              nullptr);
+    EXPECT_TRUE(
+        anyLineHas(log, {"res/Broken.csb", "offset 14", "Missing a comma or '}' after an object member."}))
         << (log.lines().empty() ? "no line" : log.lines().back());
 }
 
@@ -151,14 +153,22 @@ TEST_F(LayoutReaderTest, BreachesOfTheFormatSayWhere) {
         {"no version", R"({"root": {}})", {"/version", "expected 1"}},
         {"a later version", R"({"version": 2, "root": {}})", {"/version", "got 2"}},
         {"no root", R"({"version": 1})", {"/root: missing"}},
-        {"a tag that is not an integer", layoutWithRoot(R"({"tag": "7"})"), {"/root/tag: expected an integer"}},
+        {"a tag that is not an integer",
+         layoutWithRoot(R"({"tag": "7"})"),
+         {"/root/tag: expected an integer"}},
         {"a percentage without its sign",
          layoutWithRoot(R"({"children": [{}, {"position": ["50", 1]}]})"),
          {"/root/children/1/position/0", "percentage"}},
-        {"a colour channel out of range", layoutWithRoot(R"({"color": [0, 300, 0]})"), {"/root/color", "0..255"}},
+        {"a colour channel out of range",
+         layoutWithRoot(R"({"color": [0, 300, 0]})"),
+         {"/root/color", "0..255"}},
         {"an opacity out of range", layoutWithRoot(R"({"opacity": 256})"), {"/root/opacity", "0..255"}},
-        {"children that are not an array", layoutWithRoot(R"({"children": {}})"), {"/root/children: expected an array"}},
-        {"a child that is not an object", layoutWithRoot(R"({"children": [3]})"), {"/root/children/0: expected a node"}},
+        {"children that are not an array",
+         layoutWithRoot(R"({"children": {}})"),
+         {"/root/children: expected an array"}},
+        {"a child that is not an object",
+         layoutWithRoot(R"({"children": [3]})"),
+         {"/root/children/0: expected a node"}},
         {"a percentage on the root with nothing to measure against",
          R"({"version": 1, "root": {"size": ["100%", 10]}})",
          {"/root", "canvasSize"}},
@@ -176,7 +186,8 @@ TEST_F(LayoutReaderTest, BreachesOfTheFormatSayWhere) {
 TEST_F(LayoutReaderTest, UnknownTypesAndKeysAreKeptWithAWarning) {
     LogCapture log;
     Node* root = LayoutReader::loadFromText(
-        layoutWithRoot(R"({"type": "Particle", "name": "spark", "postion": [1, 2], "children": [{"type": "Panel"}]})"),
+        layoutWithRoot(
+            R"({"type": "Particle", "name": "spark", "postion": [1, 2], "children": [{"type": "Panel"}]})"),
         "res/Odd.csb");
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->getName(), "spark");

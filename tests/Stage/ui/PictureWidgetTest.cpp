@@ -24,8 +24,9 @@ protected:
             for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x) {
                 const Color4B actual = pixelAtPoint(image, x, y);
                 if (!near(actual, expected)) {
-                    return testing::AssertionFailure() << "the point (" << x << ", " << y << ") is " << describe(actual)
-                                                       << ", expected " << describe(expected);
+                    return testing::AssertionFailure()
+                           << "the point (" << x << ", " << y << ") is " << describe(actual) << ", expected "
+                           << describe(expected);
                 }
             }
         }
@@ -49,14 +50,10 @@ TEST_F(PictureWidgetTest, NineSlicesKeepTheCornersWhenStretched) {
         Color4B colour;
     };
     const Region regions[] = {
-        {"top-left corner", {10, 90, 10, 10}, kRed},
-        {"top-right corner", {120, 90, 10, 10}, kGreen},
-        {"bottom-left corner", {10, 10, 10, 10}, kBlue},
-        {"bottom-right corner", {120, 10, 10, 10}, kYellow},
-        {"top edge", {20, 90, 100, 10}, kGrey},
-        {"left edge", {10, 20, 10, 70}, kGrey},
-        {"middle", {20, 20, 100, 70}, kWhite},
-        {"outside", {0, 0, 140, 10}, kBlack},
+        {"top-left corner", {10, 90, 10, 10}, kRed},     {"top-right corner", {120, 90, 10, 10}, kGreen},
+        {"bottom-left corner", {10, 10, 10, 10}, kBlue}, {"bottom-right corner", {120, 10, 10, 10}, kYellow},
+        {"top edge", {20, 90, 100, 10}, kGrey},          {"left edge", {10, 20, 10, 70}, kGrey},
+        {"middle", {20, 20, 100, 70}, kWhite},           {"outside", {0, 0, 140, 10}, kBlack},
     };
     for (const Region& region : regions) {
         SCOPED_TRACE(region.what);
@@ -112,16 +109,33 @@ TEST_F(PictureWidgetTest, ALoadingBarShowsItsPictureUpToThePercentage) {
     const Case cases[] = {
         {"empty", 0, D::LeftToRight, false, {{{0, 0, 40, 10}, kBlack}}},
         {"a quarter", 25, D::LeftToRight, false, {{{0, 0, 10, 10}, kGreen}, {{10, 0, 30, 10}, kBlack}}},
-        {"three quarters", 75, D::LeftToRight, false,
+        {"three quarters",
+         75,
+         D::LeftToRight,
+         false,
          {{{0, 0, 20, 10}, kGreen}, {{20, 0, 10, 10}, kBlue}, {{30, 0, 10, 10}, kBlack}}},
         {"full", 100, D::LeftToRight, false, {{{0, 0, 20, 10}, kGreen}, {{20, 0, 20, 10}, kBlue}}},
-        {"above full is full", 250, D::LeftToRight, false, {{{0, 0, 20, 10}, kGreen}, {{20, 0, 20, 10}, kBlue}}},
+        {"above full is full",
+         250,
+         D::LeftToRight,
+         false,
+         {{{0, 0, 20, 10}, kGreen}, {{20, 0, 20, 10}, kBlue}}},
         {"below empty is empty", -5, D::LeftToRight, false, {{{0, 0, 40, 10}, kBlack}}},
-        {"not a number is empty", std::numeric_limits<float>::quiet_NaN(), D::LeftToRight, false,
+        {"not a number is empty",
+         std::numeric_limits<float>::quiet_NaN(),
+         D::LeftToRight,
+         false,
          {{{0, 0, 40, 10}, kBlack}}},
-        {"a quarter from the right", 25, D::RightToLeft, false, {{{0, 0, 30, 10}, kBlack}, {{30, 0, 10, 10}, kBlue}}},
+        {"a quarter from the right",
+         25,
+         D::RightToLeft,
+         false,
+         {{{0, 0, 30, 10}, kBlack}, {{30, 0, 10, 10}, kBlue}}},
         // Sliced with 5-point caps: half the width keeps both caps, so the right end shows blue.
-        {"half, sliced", 50, D::LeftToRight, true,
+        {"half, sliced",
+         50,
+         D::LeftToRight,
+         true,
          {{{0, 0, 5, 10}, kGreen}, {{15, 0, 5, 10}, kBlue}, {{20, 0, 20, 10}, kBlack}}},
     };
     for (const Case& c : cases) {

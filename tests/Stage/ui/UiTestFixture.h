@@ -56,7 +56,8 @@ protected:
     Image renderScene(int width, int height, float pixelsPerPoint = 1.0f) {
         View& view = Engine::instance().view();
         view.setFrameSize(Size(width * pixelsPerPoint, height * pixelsPerPoint));
-        view.setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height), ResolutionPolicy::FixedWidth);
+        view.setDesignResolutionSize(static_cast<float>(width), static_cast<float>(height),
+                                     ResolutionPolicy::FixedWidth);
         const Image image = backend->renderFrame();
         EXPECT_FALSE(image.empty()) << "the off-screen GL context is needed";
         return image;
@@ -73,8 +74,8 @@ inline Color4B pixelAtPoint(const Image& image, int x, int y) {
 
 /// Whether two colours are within `tolerance` on every channel.
 inline bool near(const Color4B& a, const Color4B& b, int tolerance = 2) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
-           std::abs(a.a - b.a) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
 inline std::string describe(const Color4B& c) {

@@ -14,10 +14,14 @@ using Events = std::vector<std::string>;
 
 const char* nameOf(TouchEventType type) {
     switch (type) {
-        case TouchEventType::Began: return "began";
-        case TouchEventType::Moved: return "moved";
-        case TouchEventType::Ended: return "ended";
-        case TouchEventType::Canceled: return "canceled";
+        case TouchEventType::Began:
+            return "began";
+        case TouchEventType::Moved:
+            return "moved";
+        case TouchEventType::Ended:
+            return "ended";
+        case TouchEventType::Canceled:
+            return "canceled";
     }
     return "?";
 }
@@ -54,8 +58,11 @@ TEST_F(WidgetTouchTest, ReportsAClickOnlyWhenReleasedInside) {
     };
     const Case cases[] = {
         {"a tap", {{'p', kInside}, {'m', kOtherInside}, {'r', kOtherInside}}, {"began", "moved", "ended"}},
-        {"released outside", {{'p', kInside}, {'m', kOutside}, {'r', kOutside}}, {"began", "moved", "canceled"}},
-        {"out and back in", {{'p', kInside}, {'m', kOutside}, {'m', kInside}, {'r', kInside}},
+        {"released outside",
+         {{'p', kInside}, {'m', kOutside}, {'r', kOutside}},
+         {"began", "moved", "canceled"}},
+        {"out and back in",
+         {{'p', kInside}, {'m', kOutside}, {'m', kInside}, {'r', kInside}},
          {"began", "moved", "moved", "ended"}},
         {"released outside without a move", {{'p', kInside}, {'r', kOutside}}, {"began", "canceled"}},
         {"cancelled by the system", {{'p', kInside}, {'c', kInside}}, {"began", "canceled"}},
@@ -67,10 +74,18 @@ TEST_F(WidgetTouchTest, ReportsAClickOnlyWhenReleasedInside) {
         events.clear();
         for (const auto& [kind, at] : c.touches) {
             switch (kind) {
-                case 'p': press(at); break;
-                case 'm': move(at); break;
-                case 'r': release(at); break;
-                case 'c': cancel(at); break;
+                case 'p':
+                    press(at);
+                    break;
+                case 'm':
+                    move(at);
+                    break;
+                case 'r':
+                    release(at);
+                    break;
+                case 'c':
+                    cancel(at);
+                    break;
             }
         }
         EXPECT_EQ(events, c.expected);
