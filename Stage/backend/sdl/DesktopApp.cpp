@@ -231,7 +231,7 @@ Image DesktopApp::screenshot() {
     // the same pixels) and read it before it is shown.
     _window->makeCurrent();
     drawFrame();
-    const PixelBox& viewport = letterbox().viewport();
+    const PixelBox viewport = letterbox().viewport();
     Image image{viewport.width, viewport.height, {}};
     image.pixels.resize(static_cast<size_t>(viewport.width) * viewport.height * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
