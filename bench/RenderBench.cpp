@@ -4,6 +4,10 @@
 // game screen's worst case: 220 cells of 44 x 44 with up to four side decorations each, and about
 // 1,000 outline lines. Each drawing figure carries its ratio to SDL's; draw calls per frame are
 // reported as counters.
+//
+// With --desktop, our renderer draws into a desktop window's back buffer instead (SDL's window and
+// GL context, as the game gets them), under Xvfb where there is no display:
+// bash scripts/bench-desktop.sh.
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,6 +22,7 @@
 
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/backend/headless/OffscreenContext.h"
+#include "Stage/backend/sdl/DesktopApp.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
@@ -40,10 +45,14 @@ constexpr int kColumns = 10;
 constexpr float kPitch = 44;
 const char* const kKinds[] = {"I", "J", "L", "O", "S", "T", "Z"};
 
+/// Draw into a desktop window rather than off screen (the --desktop flag).
+bool g_desktop = false;
+
 /// The board scene, the GL side and the SDL side, made once for every benchmark of the run.
 struct Bench {
     std::unique_ptr<HeadlessBackend> backend;
     OffscreenContext* context = nullptr;
+    std::unique_ptr<DesktopApp> desktop;
     std::unique_ptr<Renderer> renderer;
     RefPtr<Scene> scene;
     DrawList list;
@@ -142,26 +151,53 @@ bool makeSdlSide(Bench& bench) {
     return true;
 }
 
+/// A window whose drawable has the off-screen target's size, so both draw the same pixels.
+bool openDesktop(Bench& bench) {
+    DesktopSettings settings;
+    settings.window.title = "Vantor render bench";
+    settings.window.width = kWidth;
+    settings.window.height = kHeight;
+    settings.audioDriver = "dummy";
+    bench.desktop = DesktopApp::open(settings);
+    if (!bench.desktop) {
+        bench.error = "no desktop window (no display?): run bash scripts/bench-desktop.sh";
+        return false;
+    }
+    const Size drawable = bench.desktop->window().drawableSize();
+    if (drawable != Size(kWidth, kHeight)) {
+        bench.error = "the window's drawable is " + std::to_string(static_cast<int>(drawable.width)) + " x " +
+                      std::to_string(static_cast<int>(drawable.height)) + " pixels, not 720 x 1280";
+        return false;
+    }
+    return true;
+}
+
 Bench& bench() {
     static Bench* made = [] {
         auto* b = new Bench();
         Log::setLevel(LogLevel::Warning);
         Engine::instance().view().setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::FixedWidth);
-        b->backend = std::make_unique<HeadlessBackend>(Size(kWidth, kHeight));
+        if (g_desktop) {
+            if (!openDesktop(*b)) return b;
+        } else {
+            b->backend = std::make_unique<HeadlessBackend>(Size(kWidth, kHeight));
+        }
         b->scene = makeBoard(b->lines);
         if (!b->scene) {
             b->error = "the game's pictures res/Room/*.png are missing";
             return b;
         }
         Engine::instance().runWithScene(b->scene.get());
-        b->backend->stepFrames(1);
+        Engine::instance().stepFrame();
         Engine::instance().drawScene(b->list);
         // SDL's textures first: the GL side drops the pictures' pixels once it has uploaded them.
         if (!makeSdlSide(*b)) return b;
-        b->context = OffscreenContext::acquire();
-        if (!b->context || !b->context->bindFramebuffer(kWidth, kHeight)) {
-            b->error = "no off-screen GL context";
-            return b;
+        if (!g_desktop) {
+            b->context = OffscreenContext::acquire();
+            if (!b->context || !b->context->bindFramebuffer(kWidth, kHeight)) {
+                b->error = "no off-screen GL context";
+                return b;
+            }
         }
         b->renderer = std::make_unique<Renderer>();
         return b;
@@ -171,7 +207,11 @@ Bench& bench() {
 
 void renderGl(Bench& b) {
     b.renderer->render(b.list, Engine::instance().view().getVisibleRect(), kWidth, kHeight);
-    b.context->finish();
+    if (b.desktop) {
+        b.desktop->window().finish();
+    } else {
+        b.context->finish();
+    }
 }
 
 void renderSdl(Bench& b) {
@@ -216,9 +256,10 @@ void BM_BuildDrawList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 
-void BM_RenderGlHeadless(benchmark::State& state) {
+void BM_RenderGl(benchmark::State& state) {
     Bench& b = bench();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
+    state.SetLabel(g_desktop ? "desktop window" : "headless");
     renderGl(b);  // uploads the pictures and builds the programs outside the timing
     double seconds = 0;
     for (auto _ : state) {
@@ -234,7 +275,7 @@ void BM_RenderGlHeadless(benchmark::State& state) {
     state.counters["gl_draw_calls"] = b.renderer->drawCallCount();
     reportList(state, b);
 }
-BENCHMARK(BM_RenderGlHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderGl)->Unit(benchmark::kMillisecond);
 
 void BM_RenderSdlSoftware(benchmark::State& state) {
     Bench& b = bench();
@@ -246,4 +287,15 @@ BENCHMARK(BM_RenderSdlSoftware)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Ours, taken out before the benchmark library reads the rest.
+    const auto end = std::remove_if(argv + 1, argv + argc,
+                                    [](const char* arg) { return std::string(arg) == "--desktop"; });
+    g_desktop = end != argv + argc;
+    argc = static_cast<int>(end - argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -152,6 +152,10 @@ void DesktopWindow::swap() {
     SDL_GL_SwapWindow(_window);
 }
 
+void DesktopWindow::finish() const {
+    glFinish();
+}
+
 uint32_t DesktopWindow::windowId() const {
     return SDL_GetWindowID(_window);
 }

@@ -61,6 +61,8 @@ public:
     void makeCurrent();
     /// Shows the frame drawn into the back buffer.
     void swap();
+    /// Waits until the GL has carried out everything asked of it so far (benchmarks time drawing).
+    void finish() const;
 
     /// SDL's id of the window, which its events carry.
     uint32_t windowId() const;
