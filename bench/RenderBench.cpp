@@ -97,7 +97,9 @@ Scene* makeBoard(size_t& lines) {
             board->addChild(cell);
             // Four or five lines per cell: its outline and, on every other cell, a joint.
             const float x = kPitch * column, y = kPitch * row;
-            const Vec2 corners[4] = {{x + 1, y + 1}, {x + kPitch - 1, y + 1}, {x + kPitch - 1, y + kPitch - 1},
+            const Vec2 corners[4] = {{x + 1, y + 1},
+                                     {x + kPitch - 1, y + 1},
+                                     {x + kPitch - 1, y + kPitch - 1},
                                      {x + 1, y + kPitch - 1}};
             for (int side = 0; side < 4; ++side) {
                 outlines->drawLine(corners[side], corners[(side + 1) % 4], Color4F::white());
@@ -124,10 +126,11 @@ bool makeSdlSide(Bench& bench) {
         if (!command.texture || bench.sdlTextures.count(command.texture)) continue;
         // The same file the texture cache loaded, found by its texture.
         for (const char* kind : kKinds) {
-            for (const std::string& name : {std::string("res/Room/") + kind + ".png",
-                                            std::string("res/Room/shadow") + kind + ".png"}) {
+            for (const std::string& name :
+                 {std::string("res/Room/") + kind + ".png", std::string("res/Room/shadow") + kind + ".png"}) {
                 if (TextureCache::instance().getTextureForKey(name) != command.texture) continue;
-                SDL_Texture* texture = IMG_LoadTexture(bench.sdl, FileUtils::instance().fullPathForFilename(name).c_str());
+                SDL_Texture* texture =
+                    IMG_LoadTexture(bench.sdl, FileUtils::instance().fullPathForFilename(name).c_str());
                 if (!texture) {
                     bench.error = "SDL cannot load " + name;
                     return false;
@@ -144,7 +147,8 @@ bool makeSdlSide(Bench& bench) {
     for (const DrawCommand& command : bench.list.commands()) {
         std::vector<int> indices;
         for (uint32_t i = 0; i < command.indexCount; ++i) {
-            indices.push_back(static_cast<int>(command.baseVertex + bench.list.indices()[command.firstIndex + i]));
+            indices.push_back(
+                static_cast<int>(command.baseVertex + bench.list.indices()[command.firstIndex + i]));
         }
         bench.sdlIndices.push_back(std::move(indices));
     }

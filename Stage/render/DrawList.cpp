@@ -5,7 +5,9 @@
 namespace stage {
 
 Color4B premultipliedColor(const Color4B& straight) {
-    const auto scale = [a = straight.a](uint8_t channel) { return static_cast<uint8_t>((channel * a + 127) / 255); };
+    const auto scale = [a = straight.a](uint8_t channel) {
+        return static_cast<uint8_t>((channel * a + 127) / 255);
+    };
     return {scale(straight.r), scale(straight.g), scale(straight.b), straight.a};
 }
 
@@ -16,7 +18,8 @@ void DrawList::clear() {
 }
 
 void DrawList::addTriangles(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,
-                            const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount) {
+                            const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
+                            size_t indexCount) {
     assert(vertexCount <= kMaxVerticesPerCommand && "split the geometry: one append must fit 16-bit indices");
     // Nothing to draw must not start a command: it would cost a draw call and break a batch.
     if (indexCount == 0) return;

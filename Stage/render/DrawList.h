@@ -71,10 +71,11 @@ public:
 
     /// `indices` count from the first of `vertices` (0..vertexCount-1); at most
     /// `kMaxVerticesPerCommand` vertices per call.
-    void addTriangles(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend, const Vertex* vertices,
-                      size_t vertexCount, const uint16_t* indices, size_t indexCount);
+    void addTriangles(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,
+                      const Vertex* vertices, size_t vertexCount, const uint16_t* indices, size_t indexCount);
     /// Corners in order bottom-left, bottom-right, top-right, top-left.
-    void addQuad(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend, const Vertex (&corners)[4]);
+    void addQuad(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,
+                 const Vertex (&corners)[4]);
     /// A node's box from its local origin to `size`, mapped to world space by `nodeToWorld`, in one
     /// `color`, showing the part `texCoords` of `texture`.
     void addBox(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,

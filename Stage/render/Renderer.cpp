@@ -14,7 +14,8 @@ namespace {
 static_assert(sizeof(Vertex) == 20 && offsetof(Vertex, r) == 8 && offsetof(Vertex, u) == 12,
               "the attribute pointers below follow this vertex layout");
 
-/// Column-major orthographic map of `area` onto clip space.
+/// Column-major orthographic map of `area` onto clip space. (Kept in rows, as a matrix reads.)
+// clang-format off
 std::array<float, 16> orthographic(const Rect& area) {
     const float left = area.getMinX(), right = area.getMaxX();
     const float bottom = area.getMinY(), top = area.getMaxY();
@@ -23,6 +24,7 @@ std::array<float, 16> orthographic(const Rect& area) {
             0, 0, -1, 0,
             -(right + left) / (right - left), -(top + bottom) / (top - bottom), 0, 1};
 }
+// clang-format on
 
 void applyBlend(BlendMode blend) {
     if (blend == BlendMode::Opaque) {
@@ -31,11 +33,18 @@ void applyBlend(BlendMode blend) {
     }
     glEnable(GL_BLEND);
     switch (blend) {
-        case BlendMode::Premultiplied: glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
+        case BlendMode::Premultiplied:
+            glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
         // Alpha itself combines as premultiplied, or the target's coverage would come out too low.
-        case BlendMode::Alpha: glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); break;
-        case BlendMode::Additive: glBlendFunc(GL_ONE, GL_ONE); break;
-        case BlendMode::Opaque: break;
+        case BlendMode::Alpha:
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glBlendFunc(GL_ONE, GL_ONE);
+            break;
+        case BlendMode::Opaque:
+            break;
     }
 }
 
@@ -137,8 +146,9 @@ void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewpor
             boundBaseVertex = command.baseVertex;
             attributesSet = true;
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
-                       reinterpret_cast<const void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint16_t)));
+        glDrawElements(
+            GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
+            reinterpret_cast<const void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint16_t)));
         ++_drawCalls;
     }
 

@@ -12,7 +12,8 @@ namespace {
 
 // GL info logs span several lines; the engine log wants one.
 std::string oneLine(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\0')) text.pop_back();
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ' || text.back() == '\0'))
+        text.pop_back();
     for (char& c : text) {
         if (c == '\n' || c == '\r') c = ' ';
     }
@@ -62,7 +63,8 @@ ShaderProgram* ShaderProgram::create(const std::string& vertexFile, const std::s
     std::optional<std::string> vertexSource = files.readText(vertexFile);
     std::optional<std::string> fragmentSource = files.readText(fragmentFile);
     if (!vertexSource || !fragmentSource) return nullptr;
-    auto* program = new ShaderProgram(vertexFile, fragmentFile, std::move(*vertexSource), std::move(*fragmentSource));
+    auto* program =
+        new ShaderProgram(vertexFile, fragmentFile, std::move(*vertexSource), std::move(*fragmentSource));
     program->autorelease();
     return program;
 }
@@ -88,14 +90,14 @@ void ShaderProgram::build() const {
     std::string error;
     const GLuint vertex = compile(GL_VERTEX_SHADER, _vertexSource, error);
     if (vertex == 0) {
-        STAGE_LOG(LogLevel::Error, "ShaderProgram: cannot compile \"%s\" (with \"%s\"): %s", _vertexFile.c_str(),
-                  _fragmentFile.c_str(), error.c_str());
+        STAGE_LOG(LogLevel::Error, "ShaderProgram: cannot compile \"%s\" (with \"%s\"): %s",
+                  _vertexFile.c_str(), _fragmentFile.c_str(), error.c_str());
         return;
     }
     const GLuint fragment = compile(GL_FRAGMENT_SHADER, _fragmentSource, error);
     if (fragment == 0) {
-        STAGE_LOG(LogLevel::Error, "ShaderProgram: cannot compile \"%s\" (with \"%s\"): %s", _fragmentFile.c_str(),
-                  _vertexFile.c_str(), error.c_str());
+        STAGE_LOG(LogLevel::Error, "ShaderProgram: cannot compile \"%s\" (with \"%s\"): %s",
+                  _fragmentFile.c_str(), _vertexFile.c_str(), error.c_str());
         glDeleteShader(vertex);
         return;
     }

@@ -12,9 +12,11 @@ Texture2D* Texture2D::create(Image image) {
     return texture;
 }
 
-Texture2D::Texture2D(Image image) : _width(image.width), _height(image.height), _pixels(std::move(image.pixels)) {
+Texture2D::Texture2D(Image image)
+    : _width(image.width), _height(image.height), _pixels(std::move(image.pixels)) {
     assert(!image.empty() && "a texture needs a picture of at least one pixel");
-    assert(_pixels.size() == static_cast<size_t>(_width) * _height * 4 && "the picture's pixels do not match its size");
+    assert(_pixels.size() == static_cast<size_t>(_width) * _height * 4 &&
+           "the picture's pixels do not match its size");
 }
 
 Texture2D::~Texture2D() {

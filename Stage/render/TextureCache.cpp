@@ -47,7 +47,8 @@ Texture2D* TextureCache::addImage(const std::string& file) {
     }
     if (auto found = _textures.find(key); found != _textures.end()) return found->second.get();
     if (!_decoder) {
-        STAGE_LOG(LogLevel::Error, "TextureCache: no picture decoder installed, cannot load \"%s\"", file.c_str());
+        STAGE_LOG(LogLevel::Error, "TextureCache: no picture decoder installed, cannot load \"%s\"",
+                  file.c_str());
         return nullptr;
     }
     std::string error;
@@ -77,7 +78,8 @@ void TextureCache::addImageAsync(const std::string& file, Completion done) {
         return;
     }
     if (!_decoder) {
-        STAGE_LOG(LogLevel::Error, "TextureCache: no picture decoder installed, cannot load \"%s\"", file.c_str());
+        STAGE_LOG(LogLevel::Error, "TextureCache: no picture decoder installed, cannot load \"%s\"",
+                  file.c_str());
         mainThread.post([done = std::move(done)] {
             if (done) done(nullptr);
         });
@@ -96,7 +98,8 @@ void TextureCache::addImageAsync(const std::string& file, Completion done) {
         [this, key, result, error] { finishAsyncLoad(key, std::move(*result), *error); });
 }
 
-void TextureCache::finishAsyncLoad(const std::string& key, std::optional<Image> image, const std::string& error) {
+void TextureCache::finishAsyncLoad(const std::string& key, std::optional<Image> image,
+                                   const std::string& error) {
     Texture2D* texture = nullptr;
     if (image) {
         texture = insert(key, std::move(*image));

@@ -43,12 +43,14 @@ void DrawNode::draw(DrawList& list, const AffineTransform& nodeToWorld) {
         const float halfWidth = segment.width * list.pointsPerPixel() * 0.5f;
         const Vec2 side = Vec2(-along.y, along.x) * (halfWidth / length);
 
-        const Color4B color = premultipliedColor({multiplyBytes(segment.color.r, tint.r),
-                                                  multiplyBytes(segment.color.g, tint.g),
-                                                  multiplyBytes(segment.color.b, tint.b),
-                                                  multiplyBytes(segment.color.a, opacity)});
-        const auto corner = [&color](const Vec2& p) { return Vertex{p.x, p.y, color.r, color.g, color.b, color.a}; };
-        const Vertex corners[4] = {corner(from - side), corner(to - side), corner(to + side), corner(from + side)};
+        const Color4B color = premultipliedColor(
+            {multiplyBytes(segment.color.r, tint.r), multiplyBytes(segment.color.g, tint.g),
+             multiplyBytes(segment.color.b, tint.b), multiplyBytes(segment.color.a, opacity)});
+        const auto corner = [&color](const Vec2& p) {
+            return Vertex{p.x, p.y, color.r, color.g, color.b, color.a};
+        };
+        const Vertex corners[4] = {corner(from - side), corner(to - side), corner(to + side),
+                                   corner(from + side)};
         list.addQuad(nullptr, getShaderProgram(), BlendMode::Premultiplied, corners);
     }
 }

@@ -32,7 +32,8 @@ SdlPictureCodec::SdlPictureCodec() : _ownerThread(std::this_thread::get_id()) {
     // Loading the format libraries once up front keeps the first decode on a worker from doing it.
     const int wanted = IMG_INIT_PNG | IMG_INIT_JPG;
     if ((IMG_Init(wanted) & wanted) != wanted) {
-        STAGE_LOG(LogLevel::Warning, "SdlPictureCodec: some picture formats are unavailable: %s", IMG_GetError());
+        STAGE_LOG(LogLevel::Warning, "SdlPictureCodec: some picture formats are unavailable: %s",
+                  IMG_GetError());
     }
 }
 
@@ -79,7 +80,8 @@ bool SdlPictureCodec::writePng(const Image& image, const std::string& path) {
         STAGE_LOG(LogLevel::Error, "SdlPictureCodec: no picture to write to %s", path.c_str());
         return false;
     }
-    SurfacePtr surface(SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGBA32));
+    SurfacePtr surface(
+        SDL_CreateRGBSurfaceWithFormat(0, image.width, image.height, 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface) {
         STAGE_LOG(LogLevel::Error, "SdlPictureCodec: cannot write %s: %s", path.c_str(), SDL_GetError());
         return false;

@@ -41,7 +41,8 @@ void InputQueue::swipe(int id, const Vec2& from, const Vec2& to, int afterFrames
     assert(frames >= 1 && "a swipe moves over at least one frame");
     touchBegan(id, from, afterFrames);
     for (int step = 1; step <= frames; ++step) {
-        touchMoved(id, from.lerp(to, static_cast<float>(step) / static_cast<float>(frames)), afterFrames + step);
+        touchMoved(id, from.lerp(to, static_cast<float>(step) / static_cast<float>(frames)),
+                   afterFrames + step);
     }
     touchEnded(id, to, afterFrames + frames + 1);
 }
@@ -55,11 +56,21 @@ void InputQueue::deliverFrame(EventDispatcher& dispatcher) {
     ++_frame;
     for (const auto& [frame, event] : due) {
         switch (event.kind) {
-            case Kind::TouchBegan: dispatcher.dispatchTouchBegan(event.id, event.location); break;
-            case Kind::TouchMoved: dispatcher.dispatchTouchMoved(event.id, event.location); break;
-            case Kind::TouchEnded: dispatcher.dispatchTouchEnded(event.id, event.location); break;
-            case Kind::TouchCancelled: dispatcher.dispatchTouchCancelled(event.id, event.location); break;
-            case Kind::KeyReleased: dispatcher.dispatchKeyReleased(event.key); break;
+            case Kind::TouchBegan:
+                dispatcher.dispatchTouchBegan(event.id, event.location);
+                break;
+            case Kind::TouchMoved:
+                dispatcher.dispatchTouchMoved(event.id, event.location);
+                break;
+            case Kind::TouchEnded:
+                dispatcher.dispatchTouchEnded(event.id, event.location);
+                break;
+            case Kind::TouchCancelled:
+                dispatcher.dispatchTouchCancelled(event.id, event.location);
+                break;
+            case Kind::KeyReleased:
+                dispatcher.dispatchKeyReleased(event.key);
+                break;
         }
     }
 }

@@ -33,22 +33,34 @@ bool OffscreenContext::create() {
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     const auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!clientExtensions || !std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless") || !getPlatformDisplay) {
+    if (!clientExtensions || !std::strstr(clientExtensions, "EGL_MESA_platform_surfaceless") ||
+        !getPlatformDisplay) {
         STAGE_LOG(LogLevel::Error, "OffscreenContext: EGL has no surfaceless platform (install Mesa's EGL)");
         return false;
     }
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     EGLint major = 0, minor = 0;
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-        STAGE_LOG(LogLevel::Error, "OffscreenContext: cannot open the surfaceless EGL display (0x%04x)", eglGetError());
+        STAGE_LOG(LogLevel::Error, "OffscreenContext: cannot open the surfaceless EGL display (0x%04x)",
+                  eglGetError());
         return false;
     }
     if (!eglBindAPI(EGL_OPENGL_ES_API)) {
         STAGE_LOG(LogLevel::Error, "OffscreenContext: EGL offers no GL ES (0x%04x)", eglGetError());
         return false;
     }
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+    const EGLint configAttributes[] = {EGL_SURFACE_TYPE,
+                                       EGL_PBUFFER_BIT,
+                                       EGL_RENDERABLE_TYPE,
+                                       EGL_OPENGL_ES2_BIT,
+                                       EGL_RED_SIZE,
+                                       8,
+                                       EGL_GREEN_SIZE,
+                                       8,
+                                       EGL_BLUE_SIZE,
+                                       8,
+                                       EGL_ALPHA_SIZE,
+                                       8,
                                        EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
@@ -59,7 +71,8 @@ bool OffscreenContext::create() {
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-        STAGE_LOG(LogLevel::Error, "OffscreenContext: cannot make a GL ES 2 context current (0x%04x)", eglGetError());
+        STAGE_LOG(LogLevel::Error, "OffscreenContext: cannot make a GL ES 2 context current (0x%04x)",
+                  eglGetError());
         return false;
     }
     _display = display;
@@ -85,7 +98,8 @@ bool OffscreenContext::bindFramebuffer(int width, int height) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _colorTexture, 0);
     if (const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER); status != GL_FRAMEBUFFER_COMPLETE) {
-        STAGE_LOG(LogLevel::Error, "OffscreenContext: cannot draw into %d x %d pixels (0x%04x)", width, height, status);
+        STAGE_LOG(LogLevel::Error, "OffscreenContext: cannot draw into %d x %d pixels (0x%04x)", width,
+                  height, status);
         _width = _height = 0;
         return false;
     }

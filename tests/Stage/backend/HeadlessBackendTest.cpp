@@ -1,11 +1,10 @@
-#include "Stage/backend/headless/HeadlessBackend.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "Stage/backend/common/SdlPictureCodec.h"
+#include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/core/Engine.h"
 #include "Stage/core/VirtualClock.h"
 #include "Stage/io/FileUtils.h"
@@ -95,10 +94,8 @@ TEST_F(HeadlessBackendTest, QueuedInputArrivesAtTheStartOfTheFrameItIsDueIn) {
     backend_->input().keyReleased(KeyCode::Back, 2);
     backend_->stepFrames(4);
     const std::vector<std::string> expected = {
-        frame(0) + " update",
-        frame(1) + " began 1 at 100,200", frame(1) + " update",
-        frame(2) + " key 6", frame(2) + " update",
-        frame(3) + " ended 1 at 100,200", frame(3) + " update",
+        frame(0) + " update", frame(1) + " began 1 at 100,200", frame(1) + " update", frame(2) + " key 6",
+        frame(2) + " update", frame(3) + " ended 1 at 100,200", frame(3) + " update",
     };
     EXPECT_EQ(layer->log, expected);
     EXPECT_EQ(backend_->input().pendingCount(), 0u);

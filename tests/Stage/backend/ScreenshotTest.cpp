@@ -84,9 +84,12 @@ Scene* makeTestScene() {
             cell->setPosition(22 + 44.0f * column, 22 + 44.0f * row);
             board->addChild(cell);
             const Rect box = cell->getBoundingBox();
-            const Vec2 corners[4] = {{box.getMinX() + 1, box.getMinY() + 1}, {box.getMaxX() - 1, box.getMinY() + 1},
-                                     {box.getMaxX() - 1, box.getMaxY() - 1}, {box.getMinX() + 1, box.getMaxY() - 1}};
-            for (int side = 0; side < 4; ++side) outline->drawLine(corners[side], corners[(side + 1) % 4], Color4F::white());
+            const Vec2 corners[4] = {{box.getMinX() + 1, box.getMinY() + 1},
+                                     {box.getMaxX() - 1, box.getMinY() + 1},
+                                     {box.getMaxX() - 1, box.getMaxY() - 1},
+                                     {box.getMinX() + 1, box.getMaxY() - 1}};
+            for (int side = 0; side < 4; ++side)
+                outline->drawLine(corners[side], corners[(side + 1) % 4], Color4F::white());
         }
     }
     board->addChild(outline, 1);

@@ -1,7 +1,6 @@
-#include "Stage/backend/common/SdlPictureCodec.h"
-
 #include <gtest/gtest.h>
 
+#include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/io/FileUtils.h"
 #include "tests/Stage/base/LogCapture.h"
 
@@ -35,7 +34,8 @@ TEST(SdlPictureCodecTest, DecodesRowsFromTheTopWithPremultipliedAlpha) {
 }
 
 TEST(SdlPictureCodecTest, BytesThatAreNoPictureGiveNothingAndAReason) {
-    const std::vector<std::vector<uint8_t>> inputs = {{}, {'h', 'e', 'l', 'l', 'o'}, {0x89, 'P', 'N', 'G', 0, 0}};
+    const std::vector<std::vector<uint8_t>> inputs = {
+        {}, {'h', 'e', 'l', 'l', 'o'}, {0x89, 'P', 'N', 'G', 0, 0}};
     for (const auto& bytes : inputs) {
         std::string error;
         EXPECT_FALSE(SdlPictureCodec().decode(bytes, error));

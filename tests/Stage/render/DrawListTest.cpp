@@ -1,8 +1,8 @@
-#include "Stage/render/DrawList.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "Stage/render/DrawList.h"
 
 namespace stage {
 namespace {
@@ -32,12 +32,17 @@ TEST(DrawListTest, ConsecutiveAppendsWithTheSameStateShareOneCommand) {
     const BlendMode p = BlendMode::Premultiplied;
     const std::vector<Case> cases = {
         {"one state", {{kTextureA, nullptr, p}, {kTextureA, nullptr, p}, {kTextureA, nullptr, p}}, {18}},
-        {"texture changes", {{kTextureA, nullptr, p}, {kTextureB, nullptr, p}, {kTextureB, nullptr, p}}, {6, 12}},
-        {"back to an earlier texture", {{kTextureA, nullptr, p}, {kTextureB, nullptr, p}, {kTextureA, nullptr, p}},
+        {"texture changes",
+         {{kTextureA, nullptr, p}, {kTextureB, nullptr, p}, {kTextureB, nullptr, p}},
+         {6, 12}},
+        {"back to an earlier texture",
+         {{kTextureA, nullptr, p}, {kTextureB, nullptr, p}, {kTextureA, nullptr, p}},
          {6, 6, 6}},
         {"shader changes", {{kTextureA, nullptr, p}, {kTextureA, kShader, p}}, {6, 6}},
         {"blend changes", {{nullptr, nullptr, p}, {nullptr, nullptr, BlendMode::Additive}}, {6, 6}},
-        {"colour and picture", {{nullptr, nullptr, p}, {kTextureA, nullptr, p}, {nullptr, nullptr, p}}, {6, 6, 6}},
+        {"colour and picture",
+         {{nullptr, nullptr, p}, {kTextureA, nullptr, p}, {nullptr, nullptr, p}},
+         {6, 6, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,7 +86,8 @@ TEST(DrawListTest, ACommandEndsBeforeItsVerticesOutgrowSixteenBitIndices) {
     size_t quad = 0;
     for (const DrawCommand& command : list.commands()) {
         for (uint32_t i = 0; i < command.indexCount; i += 6, ++quad) {
-            const Vertex& corner = list.vertices()[command.baseVertex + list.indices()[command.firstIndex + i]];
+            const Vertex& corner =
+                list.vertices()[command.baseVertex + list.indices()[command.firstIndex + i]];
             ASSERT_EQ(corner.x, static_cast<float>(quad)) << "quad " << quad;
         }
     }

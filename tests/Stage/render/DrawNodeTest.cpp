@@ -1,7 +1,6 @@
-#include "Stage/scene/DrawNode.h"
-
 #include <gtest/gtest.h>
 
+#include "Stage/scene/DrawNode.h"
 #include "tests/Stage/render/RenderFixture.h"
 
 namespace stage {
@@ -36,8 +35,10 @@ TEST_F(DrawNodeTest, LinesAreAsManyPixelsWideAsTheirWidthAtAnyScale) {
         node->setScale(c.nodeScale);
         // Across and up through the middle of the target, in the node's own space.
         const float middle = side / 2 / c.nodeScale;
-        node->drawLine({side * 0.1f / c.nodeScale, middle}, {side * 0.9f / c.nodeScale, middle}, Color4F::white());
-        node->drawLine({middle, side * 0.1f / c.nodeScale}, {middle, side * 0.3f / c.nodeScale}, Color4F::white());
+        node->drawLine({side * 0.1f / c.nodeScale, middle}, {side * 0.9f / c.nodeScale, middle},
+                       Color4F::white());
+        node->drawLine({middle, side * 0.1f / c.nodeScale}, {middle, side * 0.3f / c.nodeScale},
+                       Color4F::white());
         DrawList list;
         list.setPointsPerPixel(c.pointsPerPixel);
         node->visit(list, AffineTransform::identity());

@@ -1,8 +1,7 @@
-#include "Stage/scene/LayerColor.h"
-
 #include <gtest/gtest.h>
 
 #include "Stage/core/Engine.h"
+#include "Stage/scene/LayerColor.h"
 #include "tests/Stage/render/RenderFixture.h"
 
 namespace stage {

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "Stage/backend/common/SdlPictureCodec.h"
-#include "Stage/base/AutoreleasePool.h"
 #include "Stage/backend/headless/OffscreenContext.h"
+#include "Stage/base/AutoreleasePool.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/render/DrawList.h"
 #include "Stage/render/Renderer.h"
@@ -45,15 +45,15 @@ protected:
     /// A quad over `rect` (design points) in one colour, with texture coordinates over the whole
     /// picture (v = 0 at the top).
     static void addQuad(stage::DrawList& list, const stage::Rect& rect, stage::Color4B color,
-                        const stage::Texture2D* texture = nullptr, const stage::ShaderProgram* shader = nullptr,
+                        const stage::Texture2D* texture = nullptr,
+                        const stage::ShaderProgram* shader = nullptr,
                         stage::BlendMode blend = stage::BlendMode::Premultiplied) {
         const auto corner = [&](float x, float y, float u, float v) {
             return stage::Vertex{x, y, color.r, color.g, color.b, color.a, u, v};
         };
-        const stage::Vertex corners[4] = {corner(rect.getMinX(), rect.getMinY(), 0, 1),
-                                          corner(rect.getMaxX(), rect.getMinY(), 1, 1),
-                                          corner(rect.getMaxX(), rect.getMaxY(), 1, 0),
-                                          corner(rect.getMinX(), rect.getMaxY(), 0, 0)};
+        const stage::Vertex corners[4] = {
+            corner(rect.getMinX(), rect.getMinY(), 0, 1), corner(rect.getMaxX(), rect.getMinY(), 1, 1),
+            corner(rect.getMaxX(), rect.getMaxY(), 1, 0), corner(rect.getMinX(), rect.getMaxY(), 0, 0)};
         list.addQuad(texture, shader, blend, corners);
     }
 
@@ -84,9 +84,9 @@ inline ::testing::AssertionResult pixelNear(const stage::Image& image, int x, in
     for (const auto& channel : channels) {
         if (std::abs(channel[0] - channel[1]) > tolerance) {
             return ::testing::AssertionFailure()
-                   << "pixel (" << x << ", " << y << ") is (" << int(actual.r) << ", " << int(actual.g) << ", "
-                   << int(actual.b) << ", " << int(actual.a) << "), expected (" << int(expected.r) << ", "
-                   << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a) << ")";
+                   << "pixel (" << x << ", " << y << ") is (" << int(actual.r) << ", " << int(actual.g)
+                   << ", " << int(actual.b) << ", " << int(actual.a) << "), expected (" << int(expected.r)
+                   << ", " << int(expected.g) << ", " << int(expected.b) << ", " << int(expected.a) << ")";
         }
     }
     return ::testing::AssertionSuccess();

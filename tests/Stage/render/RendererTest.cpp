@@ -1,8 +1,7 @@
-#include "Stage/render/Renderer.h"
-
 #include <gtest/gtest.h>
 
 #include "Stage/base/RefPtr.h"
+#include "Stage/render/Renderer.h"
 #include "tests/Stage/render/RenderFixture.h"
 
 namespace stage {
@@ -68,12 +67,26 @@ TEST_F(RendererTest, BlendModesCombineWithWhatIsDrawn) {
         Color4B expected;
     };
     const Case cases[] = {
-        {"premultiplied half red over white", BlendMode::Premultiplied, {128, 0, 0, 128}, Color4F::white(),
+        {"premultiplied half red over white",
+         BlendMode::Premultiplied,
+         {128, 0, 0, 128},
+         Color4F::white(),
          {255, 127, 127, 255}},
-        {"straight half red over white", BlendMode::Alpha, {255, 0, 0, 128}, Color4F::white(), {255, 127, 127, 255}},
-        {"premultiplied transparent leaves the colour", BlendMode::Premultiplied, {0, 0, 0, 0},
-         {0, 0.5f, 0, 1}, {0, 128, 0, 255}},
-        {"additive blue over green", BlendMode::Additive, {0, 0, 200, 255}, {0, 0.5f, 0, 1}, {0, 128, 200, 255}},
+        {"straight half red over white",
+         BlendMode::Alpha,
+         {255, 0, 0, 128},
+         Color4F::white(),
+         {255, 127, 127, 255}},
+        {"premultiplied transparent leaves the colour",
+         BlendMode::Premultiplied,
+         {0, 0, 0, 0},
+         {0, 0.5f, 0, 1},
+         {0, 128, 0, 255}},
+        {"additive blue over green",
+         BlendMode::Additive,
+         {0, 0, 200, 255},
+         {0, 0.5f, 0, 1},
+         {0, 128, 200, 255}},
         {"opaque replaces", BlendMode::Opaque, {10, 20, 30, 40}, Color4F::white(), {10, 20, 30, 40}},
     };
     for (const Case& c : cases) {
@@ -94,10 +107,29 @@ TEST_F(RendererTest, PicturesAreSampledTopRowFirstAndTintedByTheVertexColour) {
         Color4B topLeft, topRight, bottomLeft, bottomRight;
     };
     const Case cases[] = {
-        {"untinted", {255, 255, 255, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}},
-        {"half grey", {128, 128, 128, 255}, {128, 0, 0, 255}, {0, 128, 0, 255}, {0, 0, 128, 255}, {128, 128, 128, 255}},
-        {"yellow tint", {255, 255, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 0, 255}, {255, 255, 0, 255}},
-        {"half opacity over black", {128, 128, 128, 128}, {128, 0, 0, 255}, {0, 128, 0, 255}, {0, 0, 128, 255},
+        {"untinted",
+         {255, 255, 255, 255},
+         {255, 0, 0, 255},
+         {0, 255, 0, 255},
+         {0, 0, 255, 255},
+         {255, 255, 255, 255}},
+        {"half grey",
+         {128, 128, 128, 255},
+         {128, 0, 0, 255},
+         {0, 128, 0, 255},
+         {0, 0, 128, 255},
+         {128, 128, 128, 255}},
+        {"yellow tint",
+         {255, 255, 0, 255},
+         {255, 0, 0, 255},
+         {0, 255, 0, 255},
+         {0, 0, 0, 255},
+         {255, 255, 0, 255}},
+        {"half opacity over black",
+         {128, 128, 128, 128},
+         {128, 0, 0, 255},
+         {0, 128, 0, 255},
+         {0, 0, 128, 255},
          {128, 128, 128, 255}},
     };
     for (const Case& c : cases) {

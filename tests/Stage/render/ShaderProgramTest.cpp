@@ -1,10 +1,9 @@
-#include "Stage/render/ShaderProgram.h"
-
 #include <gtest/gtest.h>
 
 #include <fstream>
 
 #include "Stage/base/RefPtr.h"
+#include "Stage/render/ShaderProgram.h"
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/render/RenderFixture.h"
 
@@ -36,21 +35,24 @@ TEST_F(ShaderProgramTest, TheGrayProgramDrawsTheLumaOfThePicture) {
 }
 
 TEST_F(ShaderProgramTest, AProgramThatDoesNotBuildIsLoggedOnceByNameAndTheDefaultDraws) {
-    const std::string vertex = writeShader("ok.vsh", "attribute vec4 a_position; attribute vec4 a_color;\n"
-                                                     "uniform mat4 u_projection; varying vec4 v_color;\n"
-                                                     "void main() { gl_Position = u_projection * a_position; "
-                                                     "v_color = a_color; }\n");
+    const std::string vertex = writeShader("ok.vsh",
+                                           "attribute vec4 a_position; attribute vec4 a_color;\n"
+                                           "uniform mat4 u_projection; varying vec4 v_color;\n"
+                                           "void main() { gl_Position = u_projection * a_position; "
+                                           "v_color = a_color; }\n");
     struct Case {
         const char* name;
         std::string fragment;
         const char* expectedWords;
     };
     const Case cases[] = {
-        {"syntax error", writeShader("broken.fsh", "precision mediump float;\nvoid main() { gl_FragColor = ; }\n"),
+        {"syntax error",
+         writeShader("broken.fsh", "precision mediump float;\nvoid main() { gl_FragColor = ; }\n"),
          "cannot compile"},
         {"varying the vertex side lacks",
-         writeShader("unlinked.fsh", "precision mediump float; varying vec4 v_missing;\n"
-                                     "void main() { gl_FragColor = v_missing; }\n"),
+         writeShader("unlinked.fsh",
+                     "precision mediump float; varying vec4 v_missing;\n"
+                     "void main() { gl_FragColor = v_missing; }\n"),
          "cannot link"},
     };
     for (const Case& c : cases) {

@@ -1,10 +1,9 @@
-#include "Stage/scene/Sprite.h"
-
 #include <gtest/gtest.h>
 
 #include "Stage/render/TextureCache.h"
 #include "Stage/scene/DrawNode.h"
 #include "Stage/scene/LayerColor.h"
+#include "Stage/scene/Sprite.h"
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/render/RenderFixture.h"
 

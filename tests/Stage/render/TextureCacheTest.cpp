@@ -1,5 +1,3 @@
-#include "Stage/render/TextureCache.h"
-
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +6,7 @@
 
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/base/AutoreleasePool.h"
+#include "Stage/render/TextureCache.h"
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/core/EngineFixture.h"
 
@@ -79,7 +78,8 @@ TEST_F(TextureCacheTest, AFileThatCannotBeLoadedGivesNothingAndOneLine) {
         EXPECT_EQ(cache().addImage(c.file), nullptr);
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.levels()[0], LogLevel::Error);
-        EXPECT_NE(log.lines()[0].find(c.file.substr(c.file.rfind('/') + 1)), std::string::npos) << log.lines()[0];
+        EXPECT_NE(log.lines()[0].find(c.file.substr(c.file.rfind('/') + 1)), std::string::npos)
+            << log.lines()[0];
         EXPECT_EQ(cache().textureCount(), 0u);
     }
 }
@@ -138,7 +138,8 @@ TEST_F(TextureCacheTest, ACompletionThatEmptiesTheCacheLeavesTheOthersAValidText
         sizes.push_back(texture->getContentSize());
         cache().removeAllTextures();
     });
-    cache().addImageAsync(fixture("badge.png"), [&](Texture2D* texture) { sizes.push_back(texture->getContentSize()); });
+    cache().addImageAsync(fixture("badge.png"),
+                          [&](Texture2D* texture) { sizes.push_back(texture->getContentSize()); });
     // Loaded meanwhile and past its first frame: only the cache holds it when the loads complete.
     Texture2D* loadedMeanwhile = cache().addImage(fixture("badge.png"));
     AutoreleasePool::instance().drain();
@@ -160,7 +161,8 @@ TEST_F(TextureCacheTest, ACachedFileStillCompletesInTheNextFrame) {
 
 TEST_F(TextureCacheTest, CompletionsCanChainTheNextLoadOneFileAtATime) {
     // The way a loading screen walks its list: each completion asks for the next file.
-    const std::vector<std::string> files = {fixture("fourColors.png"), fixture("nowhere.png"), fixture("badge.png")};
+    const std::vector<std::string> files = {fixture("fourColors.png"), fixture("nowhere.png"),
+                                            fixture("badge.png")};
     std::vector<bool> loaded;
     std::function<void(Texture2D*)> next = [&](Texture2D* texture) {
         loaded.push_back(texture != nullptr);
