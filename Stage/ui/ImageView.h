@@ -22,7 +22,7 @@ public:
     /// Shows `file` instead; false (and an empty image) when the file is missing or broken.
     bool loadTexture(const std::string& file);
     /// The file last loaded, even when it failed.
-    const std::string& getRenderFile() const { return _file; }
+    const std::string& getPictureFile() const { return _file; }
     Texture2D* getTexture() const { return _picture.texture(); }
 
     void setScale9Enabled(bool enabled) { _picture.setSliced(enabled); }

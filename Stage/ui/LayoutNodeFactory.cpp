@@ -191,8 +191,8 @@ Node* makeSlider(const Reading& r) {
     Slider* slider = Slider::create();
     r.picture("bar", [&](const std::string& file) { return slider->loadBarTexture(file); });
     r.picture("progress", [&](const std::string& file) { return slider->loadProgressBarTexture(file); });
-    slider->loadSlidBallTextures(r.fields.string("ballNormal", ""), r.fields.string("ballPressed", ""),
-                                 r.fields.string("ballDisabled", ""));
+    slider->loadBallTextures(r.fields.string("ballNormal", ""), r.fields.string("ballPressed", ""),
+                             r.fields.string("ballDisabled", ""));
     slider->setPercent(r.fields.integer("percent", 0));
     return slider;
 }

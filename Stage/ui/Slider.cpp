@@ -23,8 +23,8 @@ bool Slider::loadProgressBarTexture(const std::string& file) {
     return _progress.load(file);
 }
 
-void Slider::loadSlidBallTextures(const std::string& normal, const std::string& pressed,
-                                  const std::string& disabled) {
+void Slider::loadBallTextures(const std::string& normal, const std::string& pressed,
+                              const std::string& disabled) {
     const auto load = [](SlicedPicture& picture, const std::string& file) {
         if (file.empty()) {
             picture.clear();

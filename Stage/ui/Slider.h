@@ -24,8 +24,8 @@ public:
     bool loadBarTexture(const std::string& file);
     bool loadProgressBarTexture(const std::string& file);
     /// Empty names leave a ball picture out; the normal one stands in for it.
-    void loadSlidBallTextures(const std::string& normal, const std::string& pressed = "",
-                              const std::string& disabled = "");
+    void loadBallTextures(const std::string& normal, const std::string& pressed = "",
+                          const std::string& disabled = "");
 
     /// 0 to 100; values outside are clamped.
     void setPercent(int percent);

@@ -93,7 +93,7 @@ TEST_F(PictureWidgetTest, AnImageTakesItsPicturesSizeUntilOneIsSet) {
     LogCapture log;
     EXPECT_FALSE(image->loadTexture("res/Room/NoSuchPicture.png"));
     EXPECT_EQ(image->getTexture(), nullptr);
-    EXPECT_EQ(image->getRenderFile(), "res/Room/NoSuchPicture.png");
+    EXPECT_EQ(image->getPictureFile(), "res/Room/NoSuchPicture.png");
 }
 
 TEST_F(PictureWidgetTest, ALoadingBarShowsItsPictureUpToThePercentage) {

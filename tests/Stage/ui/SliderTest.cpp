@@ -16,7 +16,7 @@ protected:
         slider = Slider::create();
         ASSERT_TRUE(slider->loadBarTexture(uiFixture("bar.png")));
         slider->loadProgressBarTexture(uiFixture("red.png"));
-        slider->loadSlidBallTextures(uiFixture("ball.png"));
+        slider->loadBallTextures(uiFixture("ball.png"));
         slider->setAnchorPoint(Vec2::zero());
         slider->setPosition(100, 100);
         slider->addEventListener([this](Ref*, SliderEventType) { changes.push_back(slider->getPercent()); });
