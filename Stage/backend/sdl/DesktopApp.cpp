@@ -7,7 +7,9 @@
 #include <thread>
 
 #include "Stage/audio/AudioEngine.h"
+#include "Stage/backend/common/SdlFontRasterizer.h"
 #include "Stage/backend/common/SdlPictureCodec.h"
+#include "Stage/backend/sdl/SdlKeyboardDriver.h"
 #include "Stage/backend/sdl/audio/SdlMixerAudioDriver.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/Log.h"
@@ -20,6 +22,7 @@
 #include "Stage/render/Renderer.h"
 #include "Stage/render/TextureCache.h"
 #include "Stage/scene/Scene.h"
+#include "Stage/ui/TextInput.h"
 
 namespace stage {
 namespace {
@@ -79,6 +82,10 @@ DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSetti
     // The game chooses its policy for the window it starts in; later resizes only letterbox.
     engine.view().setFrameSize(_window->drawableSize());
     TextureCache::instance().setDecoder(std::make_shared<SdlPictureCodec>());
+    SdlFontRasterizer::installForLabels();
+    // SDL starts with text input on; the keyboard opens only when a text field asks for it.
+    SDL_StopTextInput();
+    TextInput::instance().setKeyboardDriver(std::make_shared<SdlKeyboardDriver>());
     _renderer = std::make_unique<Renderer>();
     if (auto driver = SdlMixerAudioDriver::open(settings.audioDriver)) {
         AudioEngine::instance().setDriver(std::move(driver));
@@ -109,6 +116,7 @@ void DesktopApp::close() {
     AudioEngine::instance().end();
     AudioEngine::instance().setDriver(nullptr);
     UrlOpener::instance().setHandler({});
+    TextInput::instance().setKeyboardDriver(nullptr);
     Ads::instance().setBackend(nullptr);
     // Textures and programs must go while their context still exists.
     TextureCache::instance().removeAllTextures();

@@ -25,7 +25,8 @@ struct DesktopSettings {
 };
 
 /// The desktop program around the engine: a window that shows the running scene, the mouse and
-/// touch screen as fingers, keys, sound, and the user's preference folder for saved data.
+/// touch screen as fingers, keys, SDL's text input for text fields, pictures and TrueType text,
+/// sound, the system's URL opener, and the user's preference folder for saved data.
 ///
 /// Each pass of the loop handles the events that came in, runs one engine frame, draws it and shows
 /// it, at the vsync or paced to the engine's animation interval. Minimising the window or moving

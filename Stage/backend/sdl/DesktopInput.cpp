@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "Stage/input/EventDispatcher.h"
+#include "Stage/ui/TextInput.h"
 
 namespace stage {
 namespace {
@@ -59,8 +60,14 @@ bool DesktopInput::handle(const SDL_Event& event) {
                 handleFinger(event);
             }
             return true;
+        case SDL_KEYDOWN:
+            handleKeyPress(event);
+            return true;
         case SDL_KEYUP:
-            handleKey(event);
+            handleKeyRelease(event);
+            return true;
+        case SDL_TEXTINPUT:
+            TextInput::instance().insertText(event.text.text);
             return true;
         default:
             return false;
@@ -115,7 +122,24 @@ void DesktopInput::handleFinger(const SDL_Event& event) {
     }
 }
 
-void DesktopInput::handleKey(const SDL_Event& event) {
+void DesktopInput::handleKeyPress(const SDL_Event& event) {
+    TextInput& text = TextInput::instance();
+    if (!text.isKeyboardOpen()) return;
+    // Presses, repeats included, as a held Backspace goes on deleting.
+    switch (event.key.keysym.sym) {
+        case SDLK_BACKSPACE:
+            text.deleteBackward();
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            text.insertText("\n");
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopInput::handleKeyRelease(const SDL_Event& event) {
     const KeyCode code = keyCodeOf(event.key.keysym.sym);
     if (code != KeyCode::None) _dispatcher.dispatchKeyReleased(code);
 }

@@ -18,7 +18,8 @@ class EventDispatcher;
 /// 1, 2, ... while they are down; touchpads are left to move the pointer, and the mouse events SDL
 /// makes up from touches (and the touches it makes up from the mouse) are ignored, so one finger is
 /// never heard twice. A press in a letterbox bar starts no touch. Escape and the Android back key
-/// are the back key. Main thread only.
+/// are the back key. While a text field holds the keyboard, typed text goes to it, Backspace
+/// deletes and Return ends the editing. Main thread only.
 class DesktopInput {
 public:
     /// The window's current letterbox, asked for at every event (the window may have been resized).
@@ -39,7 +40,8 @@ private:
 
     void handleMouse(const SDL_Event& event);
     void handleFinger(const SDL_Event& event);
-    void handleKey(const SDL_Event& event);
+    void handleKeyPress(const SDL_Event& event);
+    void handleKeyRelease(const SDL_Event& event);
     /// The lowest touch id above the mouse's that no finger holds.
     int freeFingerId() const;
 

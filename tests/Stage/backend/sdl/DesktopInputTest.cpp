@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "Stage/backend/common/SdlFontRasterizer.h"
 #include "Stage/backend/sdl/DesktopInput.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
 #include "Stage/input/EventListenerKeyboard.h"
 #include "Stage/input/EventListenerTouchOneByOne.h"
 #include "Stage/scene/Scene.h"
+#include "Stage/ui/TextField.h"
+#include "Stage/ui/TextInput.h"
 
 namespace stage {
 namespace {
@@ -51,6 +54,13 @@ SDL_Event key(Uint32 type, SDL_Keycode sym) {
     SDL_Event event{};
     event.type = type;
     event.key.keysym.sym = sym;
+    return event;
+}
+
+SDL_Event typed(const char* utf8) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    SDL_strlcpy(event.text.text, utf8, sizeof event.text.text);
     return event;
 }
 
@@ -174,10 +184,32 @@ TEST_F(DesktopInputTest, ReleasedKeysReachTheListenersByTheirCodes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(SDL_GetKeyName(c.sym));
         log.clear();
-        EXPECT_FALSE(input.handle(key(SDL_KEYDOWN, c.sym))) << "pressing says nothing; the release does";
+        EXPECT_TRUE(input.handle(key(SDL_KEYDOWN, c.sym)));
+        EXPECT_EQ(log, Lines{}) << "pressing says nothing; the release does";
         EXPECT_TRUE(input.handle(key(SDL_KEYUP, c.sym)));
         EXPECT_EQ(log, c.heard);
     }
+}
+
+TEST_F(DesktopInputTest, TypingGoesToTheTextFieldThatHoldsTheKeyboard) {
+    SdlFontRasterizer::installForLabels();
+    TextField* field = TextField::create("Name", "res/Font/Roboto-Regular.ttf", 30);
+    ASSERT_NE(field, nullptr);
+    Engine::instance().getRunningScene()->addChild(field);
+
+    send({typed("lost"), key(SDL_KEYDOWN, SDLK_BACKSPACE)});
+    EXPECT_EQ(field->getString(), "") << "no field holds the keyboard yet";
+
+    field->attachWithIME();
+    send({typed("L"), typed("ân"), typed("x"), key(SDL_KEYDOWN, SDLK_BACKSPACE)});
+    EXPECT_EQ(field->getString(), "Lân") << "text as typed, in UTF-8; Backspace takes one character";
+
+    send({key(SDL_KEYDOWN, SDLK_RETURN)});
+    EXPECT_FALSE(field->isAttachedWithIME()) << "Return ends the editing";
+    EXPECT_FALSE(TextInput::instance().isKeyboardOpen());
+    send({typed("!"), key(SDL_KEYUP, SDLK_RETURN)});
+    EXPECT_EQ(field->getString(), "Lân");
+    EXPECT_EQ(log, Lines{"key 35"}) << "the listeners still hear the key itself";
 }
 
 TEST_F(DesktopInputTest, CancellingEndsEveryTouchDownAtItsLastPlace) {
