@@ -1,7 +1,15 @@
 #include <cstdio>
 
-// Until the screens exist the program only says what it is.
+#include "Stage/backend/sdl/DesktopApp.h"
+#include "app/demo/WidgetDemo.h"
+
+// Until the game's screens exist, the program opens the widget demo in its window.
 int main() {
-    std::puts("Vantor: the game is not assembled yet; run scripts/test.sh for the tests.");
-    return 0;
+    std::puts("Vantor: the game is not assembled yet; showing the widget demo. Close the window to quit.");
+    auto app = stage::DesktopApp::open();
+    if (!app) {
+        std::fputs("Vantor: no window could be opened (is there a display?)\n", stderr);
+        return 1;
+    }
+    return app->run([] { return vantor::buildWidgetDemoScene(); });
 }
