@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 #include "Stage/base/Log.h"
 // Last: the X11 headers it brings define macros (None, Status) that clash with ordinary names.
@@ -45,6 +46,16 @@ void requestContext(GlContextKind kind) {
     }
 }
 
+/// True when SDL found no display and fell back to a video driver that shows nothing, without
+/// being asked for it by name (SDL_VIDEODRIVER).
+bool fellBackToNoScreen() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr) return true;
+    if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    return asked == nullptr || std::strcmp(asked, driver) != 0;
+}
+
 /// The video layer, its display connection and the GL driver stay loaded for the rest of the run
 /// once a window has opened, as the headless context does: a window opened later need not load
 /// them again, and what the driver keeps for itself is not reported as our leak once its code has
@@ -79,6 +90,13 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
     assert(!settings.contextKinds.empty() && "WindowSettings::contextKinds names no context kind to try");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         STAGE_LOG(LogLevel::Error, "desktop: cannot open a window: no display (%s)", SDL_GetError());
+        return nullptr;
+    }
+    // A window nobody can see would leave the player a program that seems to hang.
+    if (fellBackToNoScreen()) {
+        STAGE_LOG(LogLevel::Error, "desktop: cannot open a window: no display (SDL has only its %s driver)",
+                  SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "no");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     const Size size = sizeFor(settings);

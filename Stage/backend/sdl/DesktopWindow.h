@@ -37,7 +37,8 @@ public:
     static Size defaultPortraitSize(int usableHeight);
 
     /// Opens the window and makes its context current. Null, after one log line saying why, when
-    /// there is no display or no context kind of `settings` opens.
+    /// there is no display (SDL's invisible drivers count only when SDL_VIDEODRIVER names them) or
+    /// no context kind of `settings` opens.
     static std::unique_ptr<DesktopWindow> open(const WindowSettings& settings);
     ~DesktopWindow();
     DesktopWindow(const DesktopWindow&) = delete;

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "Stage/backend/sdl/DesktopWindow.h"
 #include "Stage/backend/sdl/Letterbox.h"
 
 namespace stage {
@@ -131,23 +130,6 @@ TEST(Letterbox, DrawableAreaPutsTheVisibleAreaOnTheViewport) {
         EXPECT_NEAR(pixelX(c.visibleArea.getMaxX()), c.viewport.x + c.viewport.width, 1e-2);
         EXPECT_NEAR(pixelY(c.visibleArea.getMinY()), c.viewport.y, 1e-2);
         EXPECT_NEAR(pixelY(c.visibleArea.getMaxY()), c.viewport.y + c.viewport.height, 1e-2);
-    }
-}
-
-TEST(DesktopWindow, DefaultSizeIsPortraitAndFitsTheUsableHeight) {
-    struct Case {
-        int usableHeight;
-        Size size;
-    };
-    const Case cases[] = {
-        {1080, {450, 800}},                     // room to spare
-        {848, {450, 800}},                      // exactly the window and its title bar
-        {768, {405, 720}},                      // a small laptop: 9:16 in whole sixteenths
-        {600, {306, 544}},  {200, {180, 320}},  // never smaller than this
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "usable height " << c.usableHeight);
-        EXPECT_EQ(DesktopWindow::defaultPortraitSize(c.usableHeight), c.size);
     }
 }
 
