@@ -2,13 +2,19 @@
 
 #include <cmath>
 
+#include "Stage/audio/AudioEngine.h"
+#include "Stage/backend/common/SdlFontRasterizer.h"
 #include "Stage/backend/common/SdlPictureCodec.h"
+#include "Stage/backend/headless/audio/HeadlessAudioDriver.h"
 #include "Stage/backend/headless/OffscreenContext.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
 #include "Stage/core/SteadyClock.h"
 #include "Stage/core/VirtualClock.h"
+#include "Stage/host/Ads.h"
+#include "Stage/host/AdsRecorder.h"
+#include "Stage/host/UrlRecorder.h"
 #include "Stage/render/Renderer.h"
 #include "Stage/render/TextureCache.h"
 
@@ -21,12 +27,25 @@ HeadlessBackend::HeadlessBackend(const Size& windowPixels) {
     engine.setClock(std::move(clock));
     engine.view().setFrameSize(windowPixels);
     TextureCache::instance().setDecoder(std::make_shared<SdlPictureCodec>());
+    SdlFontRasterizer::installForLabels();
+
+    auto audio = std::make_unique<HeadlessAudioDriver>();
+    _audio = audio.get();
+    AudioEngine::instance().setDriver(std::move(audio));
+    auto ads = std::make_unique<AdsRecorder>();
+    _ads = ads.get();
+    Ads::instance().setBackend(std::move(ads));
+    _urls = std::make_unique<UrlRecorder>();
 }
 
 HeadlessBackend::~HeadlessBackend() {
     Engine& engine = Engine::instance();
     // Like closing the window: the scene leaves the stage and is freed where a frame would free it.
     engine.endScene();
+    AudioEngine::instance().end();
+    AudioEngine::instance().setDriver(nullptr);
+    Ads::instance().setBackend(nullptr);
+    _urls.reset();
     AutoreleasePool::instance().drain();
     engine.setClock(std::make_unique<SteadyClock>());
 }

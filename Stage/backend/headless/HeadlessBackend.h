@@ -10,7 +10,10 @@
 
 namespace stage {
 
+class AdsRecorder;
+class HeadlessAudioDriver;
 class Renderer;
+class UrlRecorder;
 class VirtualClock;
 
 /// The backend of tests, automation and benchmarks: no window, no device. Time is virtual (one
@@ -21,11 +24,13 @@ class VirtualClock;
 /// One backend at a time drives the engine. Main thread only.
 class HeadlessBackend {
 public:
-    /// Installs a virtual clock on the engine and the picture decoder on the texture cache, and
-    /// sets the view's window size in pixels (both sides positive).
+    /// Installs a virtual clock on the engine, the picture decoder on the texture cache, the font
+    /// rasterizer for labels, and the recording sound driver, URL opener and ads, and sets the
+    /// view's window size in pixels (both sides positive).
     explicit HeadlessBackend(const Size& windowPixels = Size(720, 1280));
-    /// Takes the scene off stage (it exits and is freed unless held elsewhere) and gives the engine
-    /// its steady clock back; undelivered input is dropped.
+    /// Takes the scene off stage (it exits and is freed unless held elsewhere), ends the sound,
+    /// removes the recorders and gives the engine its steady clock back; undelivered input is
+    /// dropped.
     ~HeadlessBackend();
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;
@@ -33,6 +38,10 @@ public:
     /// The engine's clock while this backend lives.
     VirtualClock& clock() { return *_clock; }
     InputQueue& input() { return _input; }
+    /// What was played, opened and asked of the ads kit while this backend lives.
+    HeadlessAudioDriver& audio() { return *_audio; }
+    UrlRecorder& urls() { return *_urls; }
+    AdsRecorder& ads() { return *_ads; }
 
     /// Runs `count` frames; each first hands the input due in it to the event dispatcher.
     void stepFrames(int count);
@@ -50,6 +59,10 @@ public:
 
 private:
     VirtualClock* _clock;
+    // Owned by the engine's services they are installed in.
+    HeadlessAudioDriver* _audio;
+    AdsRecorder* _ads;
+    std::unique_ptr<UrlRecorder> _urls;
     InputQueue _input;
     DrawList _drawList;
     std::unique_ptr<Renderer> _renderer;

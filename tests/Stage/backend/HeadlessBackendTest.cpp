@@ -3,10 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "Stage/audio/AudioEngine.h"
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
+#include "Stage/backend/headless/audio/HeadlessAudioDriver.h"
 #include "Stage/core/Engine.h"
 #include "Stage/core/VirtualClock.h"
+#include "Stage/host/Ads.h"
+#include "Stage/host/AdsRecorder.h"
+#include "Stage/host/UrlOpener.h"
+#include "Stage/host/UrlRecorder.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/scene/LayerColor.h"
 #include "Stage/scene/Scene.h"
@@ -187,6 +193,29 @@ TEST_F(HeadlessBackendTest, EndingTheBackendTakesTheSceneOffStageAndGivesTimeBac
     EXPECT_EQ(layer->log.back(), "exit");
     EXPECT_EQ(Engine::instance().getRunningScene(), nullptr);
     EXPECT_EQ(dynamic_cast<VirtualClock*>(&Engine::instance().clock()), nullptr);
+}
+
+// Game code reaches sound, the URL opener and the ads kit only through the engine's services;
+// a headless run must find them answering, and recorded, without any set-up of its own.
+TEST(HeadlessBackendServices, SoundUrlsAndAdsAreRecordedWhileTheBackendLives) {
+    const std::string tone = std::string(VANTOR_TEST_DIR) + "/Stage/audio/fixtures/tone-200ms.mp3";
+    {
+        HeadlessBackend backend;
+        const int id = AudioEngine::instance().play2d(tone, false, 1.0f);
+        ASSERT_NE(id, AudioEngine::kInvalidId);
+        backend.stepFrames(30);
+        ASSERT_FALSE(backend.audio().events().empty());
+        EXPECT_EQ(backend.audio().events().back().kind, HeadlessAudioDriver::Event::Kind::Finish);
+
+        EXPECT_TRUE(UrlOpener::instance().openURL("https://example.org/a"));
+        EXPECT_EQ(backend.urls().urls(), std::vector<std::string>{"https://example.org/a"});
+
+        EXPECT_TRUE(Ads::instance().init(AdsSettings{std::string(32, 'a'), std::string(16, 'b'), "googleplay"}));
+        EXPECT_TRUE(Ads::instance().show("banner"));
+        EXPECT_EQ(backend.ads().requests().back().placement, "banner");
+    }
+    EXPECT_FALSE(UrlOpener::instance().hasHandler());
+    EXPECT_EQ(AudioEngine::instance().play2d(tone, false, 1.0f), AudioEngine::kInvalidId);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "Stage/backend/common/SdlFontRasterizer.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
@@ -31,7 +30,6 @@ protected:
     void SetUp() override {
         backend = std::make_unique<HeadlessBackend>();
         Engine::instance().view().setContentScaleFactor(1.0f);
-        SdlFontRasterizer::installForLabels();
         scene = Scene::create();
         Engine::instance().runWithScene(scene);
     }

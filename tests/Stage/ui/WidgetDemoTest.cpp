@@ -20,7 +20,6 @@ using namespace stage;
 class WidgetDemoTest : public testing::Test {
 protected:
     void SetUp() override {
-        SdlFontRasterizer::installForLabels();
         backend = std::make_unique<HeadlessBackend>(Size(720, 1280));
         Engine::instance().view().setDesignResolutionSize(720, 1280, ResolutionPolicy::FixedWidth);
         scene = buildWidgetDemoScene();
