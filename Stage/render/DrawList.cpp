@@ -2,13 +2,13 @@
 
 #include <cassert>
 
+#include "Stage/math/ColorMath.h"
+
 namespace stage {
 
 Color4B premultipliedColor(const Color4B& straight) {
-    const auto scale = [a = straight.a](uint8_t channel) {
-        return static_cast<uint8_t>((channel * a + 127) / 255);
-    };
-    return {scale(straight.r), scale(straight.g), scale(straight.b), straight.a};
+    return {multiplyBytes(straight.r, straight.a), multiplyBytes(straight.g, straight.a),
+            multiplyBytes(straight.b, straight.a), straight.a};
 }
 
 void DrawList::clear() {

@@ -2,14 +2,11 @@
 
 #include <cassert>
 
+#include "Stage/math/ColorMath.h"
 #include "Stage/render/DrawList.h"
 
 namespace stage {
 namespace {
-
-uint8_t multiplyBytes(uint8_t a, uint8_t b) {
-    return static_cast<uint8_t>((a * b + 127) / 255);
-}
 
 }  // namespace
 
@@ -43,9 +40,7 @@ void DrawNode::draw(DrawList& list, const AffineTransform& nodeToWorld) {
         const float halfWidth = segment.width * list.pointsPerPixel() * 0.5f;
         const Vec2 side = Vec2(-along.y, along.x) * (halfWidth / length);
 
-        const Color4B color = premultipliedColor(
-            {multiplyBytes(segment.color.r, tint.r), multiplyBytes(segment.color.g, tint.g),
-             multiplyBytes(segment.color.b, tint.b), multiplyBytes(segment.color.a, opacity)});
+        const Color4B color = premultipliedColor(modulate(segment.color, tint, opacity));
         const auto corner = [&color](const Vec2& p) {
             return Vertex{p.x, p.y, color.r, color.g, color.b, color.a};
         };

@@ -5,6 +5,7 @@
 
 #include "Stage/actions/ActionManager.h"
 #include "Stage/core/Engine.h"
+#include "Stage/math/ColorMath.h"
 
 namespace stage {
 namespace {
@@ -13,10 +14,6 @@ namespace {
 uint64_t nextOrderOfArrival() {
     static uint64_t counter = 0;
     return ++counter;
-}
-
-uint8_t multiplyBytes(uint8_t a, uint8_t b) {
-    return static_cast<uint8_t>((a * b + 127) / 255);
 }
 
 }  // namespace

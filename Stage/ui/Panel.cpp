@@ -1,5 +1,6 @@
 #include "Stage/ui/Panel.h"
 
+#include "Stage/math/ColorMath.h"
 #include "Stage/ui/QuadDrawing.h"
 
 namespace stage {
@@ -17,7 +18,7 @@ void Panel::setBackgroundColor(const Color4B& color) {
 
 void Panel::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     if (!_hasBackground) return;
-    const Color4B color = QuadDrawing::modulate(_background, getDisplayedColor(), getDisplayedOpacity());
+    const Color4B color = modulate(_background, getDisplayedColor(), getDisplayedOpacity());
     QuadDrawing::addQuad(list, nullptr, getShaderProgram(), BlendMode::Premultiplied, nodeToWorld, localBox(),
                          Rect(0, 0, 1, 1), premultipliedColor(color));
 }

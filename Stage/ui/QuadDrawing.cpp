@@ -1,5 +1,6 @@
 #include "Stage/ui/QuadDrawing.h"
 
+#include "Stage/math/ColorMath.h"
 #include "Stage/scene/Node.h"
 
 namespace stage {
@@ -27,12 +28,6 @@ void QuadDrawing::addQuad(DrawList& list, const Texture2D* texture, const Shader
             Vertex{world.x, world.y, color.r, color.g, color.b, color.a, texCoords[i].x, texCoords[i].y};
     }
     list.addQuad(texture, shader, blend, vertices);
-}
-
-Color4B QuadDrawing::modulate(const Color4B& color, const Color3B& displayedColor, uint8_t displayedOpacity) {
-    const auto times = [](int a, int b) { return static_cast<uint8_t>((a * b + 127) / 255); };
-    return {times(color.r, displayedColor.r), times(color.g, displayedColor.g),
-            times(color.b, displayedColor.b), times(color.a, displayedOpacity)};
 }
 
 Color4B QuadDrawing::tintOf(const Node& node) {

@@ -19,8 +19,6 @@ struct QuadDrawing {
                         BlendMode blend, const AffineTransform& nodeToWorld, const Rect& local,
                         const Rect& uv, const Color4B& color);
 
-    /// `color` multiplied by a node's displayed colour and displayed opacity (0..255 each).
-    static Color4B modulate(const Color4B& color, const Color3B& displayedColor, uint8_t displayedOpacity);
     /// White multiplied by `node`'s displayed colour and opacity (straight alpha): what a node's
     /// pictures and text are tinted with.
     static Color4B tintOf(const Node& node);

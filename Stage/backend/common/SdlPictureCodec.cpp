@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Stage/base/Log.h"
+#include "Stage/math/ColorMath.h"
 
 namespace stage {
 namespace {
@@ -15,10 +16,6 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
-uint8_t scaleByAlpha(uint8_t channel, uint8_t alpha) {
-    return static_cast<uint8_t>((channel * alpha + 127) / 255);
-}
 
 uint8_t divideByAlpha(uint8_t channel, uint8_t alpha) {
     if (alpha == 0) return 0;
@@ -70,7 +67,7 @@ std::optional<Image> SdlPictureCodec::decodeWithSdl(const std::vector<uint8_t>& 
     SDL_UnlockSurface(rgba.get());
     for (size_t i = 0; i < image.pixels.size(); i += 4) {
         const uint8_t alpha = image.pixels[i + 3];
-        for (size_t c = 0; c < 3; ++c) image.pixels[i + c] = scaleByAlpha(image.pixels[i + c], alpha);
+        for (size_t c = 0; c < 3; ++c) image.pixels[i + c] = multiplyBytes(image.pixels[i + c], alpha);
     }
     return image;
 }
