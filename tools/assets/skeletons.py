@@ -13,6 +13,8 @@ import os
 import subprocess
 import sys
 
+# The helper module is imported from the source tree; leave no compiled copy beside it.
+sys.dont_write_bytecode = True
 from assetfiles import ASSETS_DIR, RES_DIR, write_json, write_text
 
 # Space around every packed picture, so that filtering never bleeds a neighbour in.
