@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Stage/anim/SkeletonAnimation.h"
+#include "Stage/base/RefPtr.h"
+#include "Stage/core/Engine.h"
+#include "Stage/scene/DrawNode.h"
+#include "Stage/scene/LayerColor.h"
+#include "Stage/scene/Scene.h"
+#include "Stage/ui/Button.h"
+#include "Stage/ui/ImageView.h"
+#include "Stage/ui/LoadingBar.h"
+#include "Stage/ui/Text.h"
+#include "Stage/ui/Widget.h"
+#include "BaseCode/Animation/AnimationMgr.h"
+#include "Classes/Game/Model/GameTables.h"
+#include "tests/Resources/BoardPicture.h"
+#include "tests/Resources/ResourceFixture.h"
+#include "tests/Resources/ScreenLayout.h"
+#include "tests/golden/GoldenImage.h"
+
+namespace {
+
+// A game well under way: a stack ten rows high with a few holes, the falling T above its ghost.
+const BoardPicture::Board kBoard = {
+    {
+        "....t.....",
+        "...ttt....",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        "..........",
+        ".........m",
+        ".........m",
+        ".a..g....m",
+        "aaagggss.m",
+        ".pp..ss.nn",
+        "h.ppk.ll.n",
+        "hhhkkkllyn",
+        ".wwxzzzzyy",
+        "wwxxxoov.y",
+        "uuuu.oovvv",
+    },
+    {{'t', 'T'}, {'u', 'I'}, {'o', 'O'}, {'v', 'J'}, {'w', 'S'}, {'x', 'T'}, {'z', 'I'}, {'y', 'S'},
+     {'h', 'J'}, {'k', 'T'}, {'l', 'O'}, {'n', 'L'}, {'p', 'Z'}, {'s', 'S'}, {'a', 'T'}, {'m', 'I'}},
+};
+
+/// The screens built from their layouts on the headless backend, as the player sees them. Each
+/// picture is written full size to the build tree for looking at, and compared at half size with
+/// its reference in tests/golden/.
+class ScreensScreenshotTest : public ResourceFixture {
+protected:
+    void SetUp() override {
+        ResourceFixture::SetUp();
+        scene = stage::Scene::create();
+        stage::Engine::instance().runWithScene(scene);
+    }
+
+    /// The game screen in the middle of a game; its hold panel as `holdPicture` shows it.
+    stage::Node* addGameScreen(const char* holdPicture = "res/Room/hold.png") {
+        stage::Node* screen = addScreen("res/GUIGame.csb");
+        stage::DrawNode* lines = stage::DrawNode::create(2);
+        scene->addChild(lines);
+        BoardPicture::paintBoard(screen, lines, kBoard);
+        BoardPicture::paintPieces(screen, "OIZ", 'L');
+        const std::pair<const char*, const char*> texts[] = {
+            {"txtScore", "12480"}, {"txtLevel", "3"}, {"txtGoal", "7"}, {"txtTopLine", "10"}, {"txtBrick", "31"}};
+        for (const auto& [name, text] : texts) BoardPicture::setText(screen, name, text);
+        auto* hold = dynamic_cast<stage::ImageView*>(stage::Widget::findByName(screen, "imgHold"));
+        EXPECT_NE(hold, nullptr);
+        if (hold) hold->loadTexture(holdPicture);
+        return screen;
+    }
+
+    /// A layout centred on the screen, on top of what is there.
+    stage::Node* addScreen(const char* file) {
+        stage::Node* screen = ScreenLayout::load(file);
+        EXPECT_NE(screen, nullptr) << file;
+        if (screen) scene->addChild(screen);
+        return screen;
+    }
+
+    /// The popups' dimmed backdrop.
+    void addBackdrop() {
+        const stage::Size visible = stage::Engine::instance().view().getVisibleSize();
+        scene->addChild(stage::LayerColor::create(stage::Color4B(0, 0, 0, 150), visible.width, visible.height));
+    }
+
+    void shoot(const std::string& name) {
+        backend->stepFrames(1);
+        const std::string folder = VANTOR_SCREENSHOT_DIR;
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(backend->saveScreenshot(folder + "/" + name + ".png"));
+        // The reference is half size, as a small phone shows it, to keep the repository light.
+        stage::View& view = stage::Engine::instance().view();
+        const stage::Size full = view.getFrameSize();
+        view.setFrameSize(stage::Size(full.width / 2, full.height / 2));
+        view.setDesignResolutionSize(720, 1280, stage::ResolutionPolicy::FixedWidth);
+        EXPECT_TRUE(matchesGolden(backend->renderFrame(), "screen_" + name + ".png", 4));
+        view.setFrameSize(full);
+        view.setDesignResolutionSize(720, 1280, stage::ResolutionPolicy::FixedWidth);
+    }
+
+    stage::Scene* scene = nullptr;
+};
+
+TEST_F(ScreensScreenshotTest, LogoScreen) {
+    addScreen("res/GUILogo.csb");
+    AnimationMgr animations;
+    animations.preLoadAnimations(resource);
+    BaseAnimation* logo = animations.buildArmatureNode("efxLogoStudio");
+    ASSERT_NE(logo, nullptr);
+    logo->setPosition(stage::Vec2(360, 640));
+    scene->addChild(logo);
+    logo->play("1", 1);
+    // Held at full strength in the middle of the animation.
+    backend->stepFrames(60);
+    shoot("logo");
+}
+
+TEST_F(ScreensScreenshotTest, LoadingScreen) {
+    stage::Node* screen = addScreen("res/GUILoading.csb");
+    auto* bar = dynamic_cast<stage::LoadingBar*>(stage::Widget::findByName(screen, "loading"));
+    ASSERT_NE(bar, nullptr);
+    bar->setPercent(60);
+    shoot("loading");
+}
+
+TEST_F(ScreensScreenshotTest, GameScreenWithPiecesOnTheBoard) {
+    addGameScreen();
+    shoot("game");
+}
+
+// The row-clear and combo effects where the game places them, a little into their play.
+TEST_F(ScreensScreenshotTest, GameScreenWhileARowClears) {
+    stage::Node* screen = addGameScreen();
+    const stage::Vec2 first = stage::Widget::findByName(screen, "imgRootBoard")->getPosition();
+    const stage::Size visible = stage::Engine::instance().view().getVisibleSize();
+    stage::SkeletonAnimation* clear = stage::SkeletonAnimation::createWithJsonFile(
+        "armature/RemoveLine/anhang.json", "armature/RemoveLine/anhang.atlas");
+    stage::SkeletonAnimation* combo =
+        stage::SkeletonAnimation::createWithJsonFile("armature/Combo/zp_ident.json", "armature/Combo/zp_ident.atlas");
+    ASSERT_NE(clear, nullptr);
+    ASSERT_NE(combo, nullptr);
+    clear->setSkin("default");
+    clear->addAnimation(0, "anhang", false, 0);
+    clear->setPosition(stage::Vec2(visible.width * 0.46f, first.y + 44 * 3));
+    scene->addChild(clear);
+    combo->setSkin("3");
+    combo->addAnimation(0, "animation", false, 0);
+    combo->setPosition(stage::Vec2(visible.width * 0.5f, visible.height * 0.5f));
+    scene->addChild(combo);
+    backend->stepFrames(8);
+    shoot("game_row_clear");
+}
+
+TEST_F(ScreensScreenshotTest, SettingsPopupOverTheGame) {
+    addGameScreen();
+    addBackdrop();
+    stage::Node* popup = addScreen("res/GUISetting.csb");
+    auto* music = ScreenLayout::findButton(popup, 2);
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->getTitleText(), "Music Off");
+    shoot("settings");
+}
+
+TEST_F(ScreensScreenshotTest, GameOverPopupOverTheGame) {
+    addGameScreen("res/Room/disHold.png");
+    addBackdrop();
+    addScreen("res/GUIEndGame.csb");
+    shoot("game_over");
+}
+
+TEST_F(ScreensScreenshotTest, MessageDialogOverTheGame) {
+    addGameScreen();
+    addBackdrop();
+    stage::Node* dialog = addScreen("res/GUIDialog.csb");
+    // As the dialog shows a question: OK and Cancel, no Exit.
+    ScreenLayout::findButton(dialog, 2)->setVisible(false);
+    auto* message = dynamic_cast<stage::Text*>(stage::Widget::findByName(dialog, "txtMessage"));
+    ASSERT_NE(message, nullptr);
+    message->setString("Start a new game? The board you are playing will be lost.");
+    shoot("dialog");
+}
+
+}  // namespace
