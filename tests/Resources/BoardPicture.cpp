@@ -1,6 +1,7 @@
 #include "tests/Resources/BoardPicture.h"
 
 #include <cassert>
+#include <map>
 #include <utility>
 
 #include "Stage/scene/DrawNode.h"
@@ -17,9 +18,12 @@ constexpr float kCell = 42.0f;
 
 // The board view's piece colours, for the lines that join the cells of one piece.
 const std::map<char, stage::Color4F> kColours = {
-    {'I', stage::Color4F(48 / 255.0f, 155 / 255.0f, 1.0f, 1)},  {'J', stage::Color4F(238 / 255.0f, 89 / 255.0f, 8 / 255.0f, 1)},
-    {'L', stage::Color4F(43 / 255.0f, 83 / 255.0f, 173 / 255.0f, 1)}, {'O', stage::Color4F(1.0f, 174 / 255.0f, 0, 1)},
-    {'S', stage::Color4F(6 / 255.0f, 175 / 255.0f, 9 / 255.0f, 1)},   {'T', stage::Color4F(243 / 255.0f, 88 / 255.0f, 219 / 255.0f, 1)},
+    {'I', stage::Color4F(48 / 255.0f, 155 / 255.0f, 1.0f, 1)},
+    {'J', stage::Color4F(238 / 255.0f, 89 / 255.0f, 8 / 255.0f, 1)},
+    {'L', stage::Color4F(43 / 255.0f, 83 / 255.0f, 173 / 255.0f, 1)},
+    {'O', stage::Color4F(1.0f, 174 / 255.0f, 0, 1)},
+    {'S', stage::Color4F(6 / 255.0f, 175 / 255.0f, 9 / 255.0f, 1)},
+    {'T', stage::Color4F(243 / 255.0f, 88 / 255.0f, 219 / 255.0f, 1)},
     {'Z', stage::Color4F(219 / 255.0f, 34 / 255.0f, 34 / 255.0f, 1)},
 };
 
@@ -33,6 +37,12 @@ const std::map<char, std::vector<std::pair<float, float>>> kShapes = {
     {'T', {{-1, -0.5f}, {0, -0.5f}, {1, -0.5f}, {0, 0.5f}}},
     {'Z', {{1, -0.5f}, {0, -0.5f}, {0, 0.5f}, {-1, 0.5f}}},
 };
+
+char kindOf(const BoardPicture::Board& board, char instance) {
+    const size_t at = board.kinds.find(std::string(1, instance));
+    assert(at != std::string::npos && at % 3 == 0 && "every piece instance needs a kind");
+    return board.kinds[at + 1];
+}
 
 std::string cellPicture(char kind) {
     return "res/Room/" + std::string(1, kind) + ".png";
@@ -49,8 +59,10 @@ stage::Node* find(stage::Node* screen, const std::string& name) {
 void addDecoration(stage::Node* cell, char kind, int side) {
     stage::Sprite* glow = stage::Sprite::create("res/Room/shadow" + std::string(1, kind) + ".png");
     const float w = glow->getContentSize().width;
-    const std::pair<stage::Vec2, float> places[] = {
-        {{21, 0.34f * w + 42}, -90}, {{-0.35f * w, 21}, 180}, {{0.33f * w + 42, 21}, 0}, {{21, -0.32f * w}, 90}};
+    const std::pair<stage::Vec2, float> places[] = {{{21, 0.34f * w + 42}, -90},
+                                                    {{-0.35f * w, 21}, 180},
+                                                    {{0.33f * w + 42, 21}, 0},
+                                                    {{21, -0.32f * w}, 90}};
     glow->setPosition(places[side].first);
     glow->setRotation(places[side].second);
     cell->addChild(glow);
@@ -88,7 +100,7 @@ void BoardPicture::paintBoard(stage::Node* screen, stage::DrawNode* lines, const
         for (int column = 0; column < 10; ++column) {
             const char instance = at(column, row);
             if (instance == '.') continue;
-            const char kind = instance == 'g' ? 'G' : board.kinds.at(instance);
+            const char kind = instance == 'g' ? 'G' : kindOf(board, instance);
             stage::Sprite* cell = stage::Sprite::create(cellPicture(kind));
             cell->setScaleX(scales.fitX);
             cell->setScaleY(scales.fitY);
@@ -98,15 +110,18 @@ void BoardPicture::paintBoard(stage::Node* screen, stage::DrawNode* lines, const
 
             // Top, left, right, bottom: outlined where the neighbour is another piece, the ghost
             // or nothing; joined to the neighbour in the piece's colour otherwise.
-            const char neighbours[4] = {at(column, row + 1), at(column - 1, row), at(column + 1, row), at(column, row - 1)};
+            const char neighbours[4] = {at(column, row + 1), at(column - 1, row), at(column + 1, row),
+                                        at(column, row - 1)};
             const stage::Rect box = cell->getBoundingBox();
             const float x = box.getMinX(), y = box.getMinY(), w = box.size.width, h = box.size.height;
-            const std::pair<stage::Vec2, stage::Vec2> inner[4] = {
-                {{x, y + h - 1}, {x + w, y + h - 1}}, {{x + 1, y}, {x + 1, y + h}},
-                {{x + w - 1, y}, {x + w - 1, y + h}}, {{x, y + 1}, {x + w, y + 1}}};
-            const std::pair<stage::Vec2, stage::Vec2> gap[4] = {
-                {{x + 2, y + h + 1}, {x + w - 2, y + h + 1}}, {{x - 1, y + 2}, {x - 1, y + h - 2}},
-                {{x + w + 1, y + 2}, {x + w + 1, y + h - 2}}, {{x + 2, y - 1}, {x + w - 2, y - 1}}};
+            const std::pair<stage::Vec2, stage::Vec2> inner[4] = {{{x, y + h - 1}, {x + w, y + h - 1}},
+                                                                  {{x + 1, y}, {x + 1, y + h}},
+                                                                  {{x + w - 1, y}, {x + w - 1, y + h}},
+                                                                  {{x, y + 1}, {x + w, y + 1}}};
+            const std::pair<stage::Vec2, stage::Vec2> gap[4] = {{{x + 2, y + h + 1}, {x + w - 2, y + h + 1}},
+                                                                {{x - 1, y + 2}, {x - 1, y + h - 2}},
+                                                                {{x + w + 1, y + 2}, {x + w + 1, y + h - 2}},
+                                                                {{x + 2, y - 1}, {x + w - 2, y - 1}}};
             for (int side = 0; side < 4; ++side) {
                 if (neighbours[side] == instance) {
                     lines->drawLine(gap[side].first, gap[side].second, kColours.at(kind));
@@ -138,7 +153,8 @@ void BoardPicture::paintPieces(stage::Node* screen, const std::string& next, cha
     if (held == 0) return;
     stage::Node* hold = find(screen, "imgHold");
     stage::Node* piece = pieceNode(held, 0.6f);
-    piece->setPosition(stage::Vec2(hold->getContentSize().width * 0.5f, hold->getContentSize().height * 0.5f));
+    piece->setPosition(
+        stage::Vec2(hold->getContentSize().width * 0.5f, hold->getContentSize().height * 0.5f));
     hold->addChild(piece);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,10 @@ class BoardPicture {
 public:
     /// The board as rows from the top down to row 0, one character per column (10 a row): "." is
     /// empty, "g" a ghost cell, any other letter one piece instance; `kinds` gives each instance's
-    /// kind letter (I, J, L, O, S, T, Z).
+    /// kind letter (I, J, L, O, S, T, Z) as space-separated pairs: "tT uI" (t is a T, u an I).
     struct Board {
         std::vector<std::string> rows;
-        std::map<char, char> kinds;
+        std::string kinds;
     };
 
     /// Puts the board's cells on "imgBG" of `screen` (a layout made by `ScreenLayout::load`) and

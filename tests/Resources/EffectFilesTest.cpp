@@ -92,7 +92,8 @@ TEST_F(EffectFilesTest, EveryEffectPlaysOnceInEachSkinAndEndsFadedOut) {
             EXPECT_GE(took, effect.minSeconds);
             EXPECT_LE(took, effect.maxSeconds + 2 * kFrame);
             for (const auto& slot : skeleton->getData().slots()) {
-                EXPECT_LT(skeleton->getSlotColor(slot.name).a, 0.02f) << "slot " << slot.name << " still shows";
+                EXPECT_LT(skeleton->getSlotColor(slot.name).a, 0.02f)
+                    << "slot " << slot.name << " still shows";
             }
             runUntil([&] { return node->getParent() == nullptr; }, 0.1f);
             EXPECT_EQ(node->getParent(), nullptr) << "the effect stays on the screen";
@@ -104,8 +105,8 @@ TEST_F(EffectFilesTest, EveryEffectPlaysOnceInEachSkinAndEndsFadedOut) {
 
 // A count shows its digits in order: the tens slot is empty for 1 to 9.
 TEST_F(EffectFilesTest, EachComboSkinShowsItsOwnCount) {
-    stage::SkeletonAnimation* combo =
-        stage::SkeletonAnimation::createWithJsonFile("armature/Combo/zp_ident.json", "armature/Combo/zp_ident.atlas");
+    stage::SkeletonAnimation* combo = stage::SkeletonAnimation::createWithJsonFile(
+        "armature/Combo/zp_ident.json", "armature/Combo/zp_ident.atlas");
     ASSERT_NE(combo, nullptr);
     const stage::SkeletonData& data = combo->getData();
     const int tens = data.findSlot("tens");
@@ -124,7 +125,8 @@ TEST_F(EffectFilesTest, EachComboSkinShowsItsOwnCount) {
         EXPECT_EQ(digitOf(*skin, ones), "n" + digits.substr(digits.size() - 1)) << count;
         EXPECT_EQ(digitOf(*skin, tens), count < 10 ? "" : "n" + digits.substr(0, 1)) << count;
         if (count >= 10) {
-            EXPECT_LT(skin->attachments.at({tens, "digit"}).x, skin->attachments.at({ones, "digit"}).x) << count;
+            EXPECT_LT(skin->attachments.at({tens, "digit"}).x, skin->attachments.at({ones, "digit"}).x)
+                << count;
         }
     }
     // The default skin holds no digit, or every count would show it.
@@ -138,7 +140,8 @@ TEST_F(EffectFilesTest, EveryAtlasRegionLiesInsideItsPage) {
         const auto atlas = stage::TextureAtlas::load(effect.atlas);
         ASSERT_TRUE(atlas) << effect.atlas;
         ASSERT_EQ(atlas->pages().size(), 1u) << effect.atlas;
-        stage::Texture2D* page = stage::TextureCache::instance().addImage(atlas->folder() + atlas->pages()[0].name);
+        stage::Texture2D* page =
+            stage::TextureCache::instance().addImage(atlas->folder() + atlas->pages()[0].name);
         ASSERT_NE(page, nullptr) << effect.atlas;
         for (const stage::AtlasRegion& region : atlas->regions()) {
             EXPECT_GE(region.x, 0) << region.name;
@@ -169,7 +172,8 @@ TEST_F(EffectFilesTest, TheStudioLogoFadesInHoldsAndFadesOutInAboutTwoSeconds) {
 
     auto highestAlpha = [&] {
         float alpha = 0;
-        for (const char* slot : {"emblem", "wordmark", "studio"}) alpha = std::max(alpha, display->getSlotColor(slot).a);
+        for (const char* slot : {"emblem", "wordmark", "studio"})
+            alpha = std::max(alpha, display->getSlotColor(slot).a);
         return alpha;
     };
     backend->stepFrames(1);
@@ -177,7 +181,8 @@ TEST_F(EffectFilesTest, TheStudioLogoFadesInHoldsAndFadesOutInAboutTwoSeconds) {
     backend->stepFrames(59);
     EXPECT_EQ(completions, 0);
     for (const char* slot : {"emblem", "wordmark", "studio"}) {
-        EXPECT_GT(display->getSlotColor(slot).a, 0.98f) << slot << " should be shown in the middle of the logo";
+        EXPECT_GT(display->getSlotColor(slot).a, 0.98f)
+            << slot << " should be shown in the middle of the logo";
     }
     const float took = 1.0f + runUntil([&] { return completions > 0; }, 2.0f);
     EXPECT_EQ(completions, 1);

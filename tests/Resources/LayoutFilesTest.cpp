@@ -38,10 +38,14 @@ enum class Kind { Image, Text, LoadingBar, Button };
 
 bool isKind(stage::Node* node, Kind kind) {
     switch (kind) {
-        case Kind::Image: return typeid(*node) == typeid(stage::ImageView);
-        case Kind::Text: return typeid(*node) == typeid(stage::Text);
-        case Kind::LoadingBar: return typeid(*node) == typeid(stage::LoadingBar);
-        case Kind::Button: return typeid(*node) == typeid(stage::Button);
+        case Kind::Image:
+            return typeid(*node) == typeid(stage::ImageView);
+        case Kind::Text:
+            return typeid(*node) == typeid(stage::Text);
+        case Kind::LoadingBar:
+            return typeid(*node) == typeid(stage::LoadingBar);
+        case Kind::Button:
+            return typeid(*node) == typeid(stage::Button);
     }
     return false;
 }
@@ -101,15 +105,18 @@ const Lookup kLookups[] = {
 
 TEST_F(LayoutFilesTest, EveryControlTheScreensLookUpIsWhereTheyLook) {
     for (const Lookup& lookup : kLookups) {
-        const std::string what =
-            std::string(lookup.file) + ": " + (lookup.name ? lookup.name : "button " + std::to_string(lookup.tag));
+        const std::string what = std::string(lookup.file) + ": " +
+                                 (lookup.name ? lookup.name : "button " + std::to_string(lookup.tag));
         stage::RefPtr<stage::Node> root(stage::LayoutReader::load(lookup.file));
         ASSERT_NE(root.get(), nullptr) << lookup.file;
-        stage::Node* parent = *lookup.parent ? stage::Widget::findByName(root.get(), lookup.parent) : root.get();
+        stage::Node* parent =
+            *lookup.parent ? stage::Widget::findByName(root.get(), lookup.parent) : root.get();
         ASSERT_NE(parent, nullptr) << what << ": no parent " << lookup.parent;
-        stage::Node* found = lookup.name ? static_cast<stage::Node*>(stage::Widget::findByName(parent, lookup.name))
-                                         : ScreenLayout::findButton(parent, lookup.tag);
-        ASSERT_NE(found, nullptr) << what << " is not under " << (*lookup.parent ? lookup.parent : "the root");
+        stage::Node* found = lookup.name
+                                 ? static_cast<stage::Node*>(stage::Widget::findByName(parent, lookup.name))
+                                 : ScreenLayout::findButton(parent, lookup.tag);
+        ASSERT_NE(found, nullptr) << what << " is not under "
+                                  << (*lookup.parent ? lookup.parent : "the root");
         EXPECT_TRUE(isKind(found, lookup.kind)) << what << " is a " << typeid(*found).name();
         if (lookup.direct) {
             EXPECT_EQ(found->getParent(), parent) << what << " must be a direct child";
@@ -145,7 +152,9 @@ protected:
         useShape(kShapes[0]);
         ResourceFixture::TearDown();
     }
-    static stage::Node* child(stage::Node* parent, const char* name) { return stage::Widget::findByName(parent, name); }
+    static stage::Node* child(stage::Node* parent, const char* name) {
+        return stage::Widget::findByName(parent, name);
+    }
 };
 
 bool overlaps(const stage::Rect& a, const stage::Rect& b) {
@@ -180,7 +189,8 @@ TEST_F(ScreenShapeTest, TheBoardLiesOnItsWellAndUnderTheRowClearAtEveryShape) {
     constexpr float kPitch = 44.0f, kHalfCell = 22.0f, kWellCellCentre = 30.0f;
     for (const Shape& shape : kShapes) {
         useShape(shape);
-        SCOPED_TRACE("window " + std::to_string(int(shape.window.width)) + " x " + std::to_string(int(shape.window.height)));
+        SCOPED_TRACE("window " + std::to_string(int(shape.window.width)) + " x " +
+                     std::to_string(int(shape.window.height)));
         stage::RefPtr<stage::Node> root(ScreenLayout::load("res/GUIGame.csb"));
         ASSERT_NE(root.get(), nullptr);
         const ScreenLayout::Scales scales = ScreenLayout::scales();
@@ -212,7 +222,8 @@ TEST_F(ScreenShapeTest, TheBoardLiesOnItsWellAndUnderTheRowClearAtEveryShape) {
 TEST_F(ScreenShapeTest, TheGameScreensControlsFitBesideTheWellWithoutOverlapping) {
     for (const Shape& shape : kShapes) {
         useShape(shape);
-        SCOPED_TRACE("window " + std::to_string(int(shape.window.width)) + " x " + std::to_string(int(shape.window.height)));
+        SCOPED_TRACE("window " + std::to_string(int(shape.window.width)) + " x " +
+                     std::to_string(int(shape.window.height)));
         stage::RefPtr<stage::Node> root(ScreenLayout::load("res/GUIGame.csb"));
         ASSERT_NE(root.get(), nullptr);
         stage::Node* background = child(root.get(), "imgBG");
@@ -235,7 +246,8 @@ TEST_F(ScreenShapeTest, TheGameScreensControlsFitBesideTheWellWithoutOverlapping
             EXPECT_FALSE(overlaps(box, well)) << name << " covers the well";
             for (size_t j = i + 1; j < controls.size(); ++j) {
                 const stage::Rect other = ScreenLayout::worldBox(controls[j]);
-                EXPECT_FALSE(overlaps(box, other)) << name << " overlaps " << controls[j]->getName() << " " << describe(other);
+                EXPECT_FALSE(overlaps(box, other))
+                    << name << " overlaps " << controls[j]->getName() << " " << describe(other);
             }
         }
     }
@@ -253,8 +265,9 @@ TEST_F(ScreenShapeTest, EveryScreenFitsOnTheScreenAtEveryShape) {
             collectShown(root.get(), shown);
             for (stage::Node* node : shown) {
                 const stage::Rect box = ScreenLayout::worldBox(node);
-                EXPECT_TRUE(inside(box, screen)) << file << ": " << node->getName() << " " << describe(box)
-                                                 << " at window " << shape.window.width << " x " << shape.window.height;
+                EXPECT_TRUE(inside(box, screen))
+                    << file << ": " << node->getName() << " " << describe(box) << " at window "
+                    << shape.window.width << " x " << shape.window.height;
             }
         }
     }

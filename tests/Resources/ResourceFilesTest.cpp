@@ -40,15 +40,27 @@ TEST_F(ResourceFilesTest, PicturesTheScreensNameDecodeAtTheSizesTheCodeExpects) 
     };
     const Case cases[] = {
         // The side decorations are placed for square 42-point cells.
-        {"res/Room/I.png", 42, 42}, {"res/Room/J.png", 42, 42}, {"res/Room/L.png", 42, 42},
-        {"res/Room/O.png", 42, 42}, {"res/Room/S.png", 42, 42}, {"res/Room/T.png", 42, 42},
-        {"res/Room/Z.png", 42, 42}, {"res/Room/G.png", 42, 42},
-        {"res/Room/shadowS.png", 0, 0}, {"res/Room/shadowZ.png", 0, 0},
+        {"res/Room/I.png", 42, 42},
+        {"res/Room/J.png", 42, 42},
+        {"res/Room/L.png", 42, 42},
+        {"res/Room/O.png", 42, 42},
+        {"res/Room/S.png", 42, 42},
+        {"res/Room/T.png", 42, 42},
+        {"res/Room/Z.png", 42, 42},
+        {"res/Room/G.png", 42, 42},
+        {"res/Room/shadowS.png", 0, 0},
+        {"res/Room/shadowZ.png", 0, 0},
         // One sprite shows the three digits in turn, so they share one size.
-        {"res/Room/start3.png", 200, 240}, {"res/Room/start2.png", 200, 240}, {"res/Room/start1.png", 200, 240},
-        {"res/Room/hold.png", 0, 0}, {"res/Room/disHold.png", 0, 0},
-        {"res/Common/9patch.png", 0, 0}, {"res/Common/popup.png", 0, 0}, {"res/Common/btnClose.png", 0, 0},
-        {"res/Default/Button_Normal.png", 0, 0}, {"res/Default/Button_Green.png", 0, 0},
+        {"res/Room/start3.png", 200, 240},
+        {"res/Room/start2.png", 200, 240},
+        {"res/Room/start1.png", 200, 240},
+        {"res/Room/hold.png", 0, 0},
+        {"res/Room/disHold.png", 0, 0},
+        {"res/Common/9patch.png", 0, 0},
+        {"res/Common/popup.png", 0, 0},
+        {"res/Common/btnClose.png", 0, 0},
+        {"res/Default/Button_Normal.png", 0, 0},
+        {"res/Default/Button_Green.png", 0, 0},
         {"res/Default/Button_Orange.png", 0, 0},
     };
     for (const Case& c : cases) {
@@ -86,7 +98,8 @@ TEST_F(ResourceFilesTest, EverySoundDecodesAtAFittingLength) {
 
 // The dialog asks both tables for its four texts; each needs a canonical line with its prefix.
 TEST_F(ResourceFilesTest, BothTextTablesHoldTheDialogTextsInCanonicalLines) {
-    const std::pair<const char*, const char*> tables[] = {{"res/Localized_vi", "VI_"}, {"res/Localized_en", "EN_"}};
+    const std::pair<const char*, const char*> tables[] = {{"res/Localized_vi", "VI_"},
+                                                          {"res/Localized_en", "EN_"}};
     for (const auto& [file, prefix] : tables) {
         const auto text = stage::FileUtils::instance().readText(file);
         ASSERT_TRUE(text) << file;
@@ -98,7 +111,8 @@ TEST_F(ResourceFilesTest, BothTextTablesHoldTheDialogTextsInCanonicalLines) {
 }
 
 TEST_F(ResourceFilesTest, TheGrayShaderCompilesAndLinks) {
-    stage::ShaderProgram* program = stage::ShaderProgram::create("shaders/shaderGray.vsh", "shaders/shaderGray.fsh");
+    stage::ShaderProgram* program =
+        stage::ShaderProgram::create("shaders/shaderGray.vsh", "shaders/shaderGray.fsh");
     ASSERT_NE(program, nullptr);
     ASSERT_NE(stage::OffscreenContext::acquire(), nullptr) << "the off-screen GL context is needed";
     EXPECT_NE(program->glProgram(), 0u);

@@ -19,7 +19,8 @@
 class ResourceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        stage::Engine::instance().view().setDesignResolutionSize(720, 1280, stage::ResolutionPolicy::FixedWidth);
+        stage::Engine::instance().view().setDesignResolutionSize(720, 1280,
+                                                                 stage::ResolutionPolicy::FixedWidth);
         backend = std::make_unique<stage::HeadlessBackend>(stage::Size(720, 1280));
         // As the backends do at start: texts need a font rasterizer.
         stage::SdlFontRasterizer::installForLabels();

@@ -31,7 +31,8 @@ void applyScaleMarks(stage::Node* node, const ScreenLayout::Scales& scales) {
 
 ScreenLayout::Scales ScreenLayout::scales() {
     const stage::Size visible = stage::Engine::instance().view().getVisibleSize();
-    return {std::min(visible.width / kDesignWidth, 1.0f), visible.width / kDesignWidth, visible.height / kDesignHeight};
+    return {std::min(visible.width / kDesignWidth, 1.0f), visible.width / kDesignWidth,
+            visible.height / kDesignHeight};
 }
 
 stage::Node* ScreenLayout::load(const std::string& file) {

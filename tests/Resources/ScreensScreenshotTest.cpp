@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "BaseCode/Animation/AnimationMgr.h"
+#include "Classes/Game/Model/GameTables.h"
 #include "Stage/anim/SkeletonAnimation.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/core/Engine.h"
@@ -14,8 +16,6 @@
 #include "Stage/ui/LoadingBar.h"
 #include "Stage/ui/Text.h"
 #include "Stage/ui/Widget.h"
-#include "BaseCode/Animation/AnimationMgr.h"
-#include "Classes/Game/Model/GameTables.h"
 #include "tests/Resources/BoardPicture.h"
 #include "tests/Resources/ResourceFixture.h"
 #include "tests/Resources/ScreenLayout.h"
@@ -45,8 +45,7 @@ const BoardPicture::Board kBoard = {
         "wwxxxoov.y",
         "uuuu.oovvv",
     },
-    {{'t', 'T'}, {'u', 'I'}, {'o', 'O'}, {'v', 'J'}, {'w', 'S'}, {'x', 'T'}, {'z', 'I'}, {'y', 'S'},
-     {'h', 'J'}, {'k', 'T'}, {'l', 'O'}, {'n', 'L'}, {'p', 'Z'}, {'s', 'S'}, {'a', 'T'}, {'m', 'I'}},
+    "tT uI oO vJ wS xT zI yS hJ kT lO nL pZ sS aT mI",
 };
 
 /// The screens built from their layouts on the headless backend, as the player sees them. Each
@@ -67,8 +66,11 @@ protected:
         scene->addChild(lines);
         BoardPicture::paintBoard(screen, lines, kBoard);
         BoardPicture::paintPieces(screen, "OIZ", 'L');
-        const std::pair<const char*, const char*> texts[] = {
-            {"txtScore", "12480"}, {"txtLevel", "3"}, {"txtGoal", "7"}, {"txtTopLine", "10"}, {"txtBrick", "31"}};
+        const std::pair<const char*, const char*> texts[] = {{"txtScore", "12480"},
+                                                             {"txtLevel", "3"},
+                                                             {"txtGoal", "7"},
+                                                             {"txtTopLine", "10"},
+                                                             {"txtBrick", "31"}};
         for (const auto& [name, text] : texts) BoardPicture::setText(screen, name, text);
         auto* hold = dynamic_cast<stage::ImageView*>(stage::Widget::findByName(screen, "imgHold"));
         EXPECT_NE(hold, nullptr);
@@ -87,7 +89,8 @@ protected:
     /// The popups' dimmed backdrop.
     void addBackdrop() {
         const stage::Size visible = stage::Engine::instance().view().getVisibleSize();
-        scene->addChild(stage::LayerColor::create(stage::Color4B(0, 0, 0, 150), visible.width, visible.height));
+        scene->addChild(
+            stage::LayerColor::create(stage::Color4B(0, 0, 0, 150), visible.width, visible.height));
     }
 
     void shoot(const std::string& name) {
@@ -142,8 +145,8 @@ TEST_F(ScreensScreenshotTest, GameScreenWhileARowClears) {
     const stage::Size visible = stage::Engine::instance().view().getVisibleSize();
     stage::SkeletonAnimation* clear = stage::SkeletonAnimation::createWithJsonFile(
         "armature/RemoveLine/anhang.json", "armature/RemoveLine/anhang.atlas");
-    stage::SkeletonAnimation* combo =
-        stage::SkeletonAnimation::createWithJsonFile("armature/Combo/zp_ident.json", "armature/Combo/zp_ident.atlas");
+    stage::SkeletonAnimation* combo = stage::SkeletonAnimation::createWithJsonFile(
+        "armature/Combo/zp_ident.json", "armature/Combo/zp_ident.atlas");
     ASSERT_NE(clear, nullptr);
     ASSERT_NE(combo, nullptr);
     clear->setSkin("default");
