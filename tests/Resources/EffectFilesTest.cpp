@@ -79,7 +79,8 @@ TEST_F(EffectFilesTest, EveryEffectPlaysOnceInEachSkinAndEndsFadedOut) {
             ASSERT_NE(node, nullptr);
             stage::SkeletonAnimation* skeleton = node->getSkeleton();
             ASSERT_NE(skeleton, nullptr) << "the skeleton or its atlas does not load";
-            stage::RefPtr<stage::SkeletonAnimation> kept(skeleton);
+            // Kept past the removal, to see that it happened.
+            stage::RefPtr<Spine2D> kept(node);
             ASSERT_TRUE(skeleton->setSkin(skin));
             node->addAnimation(0, effect.animation, false, 0);
             int completions = 0;
