@@ -7,7 +7,6 @@
 #include "Classes/Game/Model/GameTables.h"
 #include "Stage/audio/AudioEngine.h"
 #include "Stage/backend/headless/OffscreenContext.h"
-#include "Stage/backend/headless/audio/HeadlessAudioDriver.h"
 #include "Stage/render/ShaderProgram.h"
 #include "Stage/render/Texture2D.h"
 #include "Stage/render/TextureCache.h"
@@ -77,7 +76,6 @@ TEST_F(ResourceFilesTest, PicturesTheScreensNameDecodeAtTheSizesTheCodeExpects) 
 // length that suits it: short effects, and music long enough to loop through a game.
 TEST_F(ResourceFilesTest, EverySoundDecodesAtAFittingLength) {
     auto& audio = stage::AudioEngine::instance();
-    audio.setDriver(std::make_unique<stage::HeadlessAudioDriver>());
     std::vector<std::string> files(sounds.begin(), sounds.end());
     // Played after every clearing lock, though not preloaded.
     files.push_back("sound/line-remove.mp3");
@@ -93,7 +91,6 @@ TEST_F(ResourceFilesTest, EverySoundDecodesAtAFittingLength) {
             EXPECT_LE(seconds, 3.0f) << file;
         }
     }
-    audio.setDriver(nullptr);
 }
 
 // The dialog asks both tables for its four texts; each needs a canonical line with its prefix.

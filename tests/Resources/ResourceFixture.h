@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Stage/backend/common/SdlFontRasterizer.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
@@ -14,16 +13,14 @@
 #include "Stage/render/TextureCache.h"
 
 /// The game's own resource folder, found the way the game finds it (the root and the search
-/// paths "/", "res" and "armature"), on the headless backend at the design size, with the fonts
-/// the backends use.
+/// paths "/", "res" and "armature"), on the headless backend (with its picture decoder, fonts and
+/// sound) at the design size.
 class ResourceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         stage::Engine::instance().view().setDesignResolutionSize(720, 1280,
                                                                  stage::ResolutionPolicy::FixedWidth);
         backend = std::make_unique<stage::HeadlessBackend>(stage::Size(720, 1280));
-        // As the backends do at start: texts need a font rasterizer.
-        stage::SdlFontRasterizer::installForLabels();
         auto& files = stage::FileUtils::instance();
         savedRoot_ = files.resourceRoot();
         savedPaths_ = files.searchPaths();
