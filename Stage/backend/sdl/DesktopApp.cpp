@@ -224,6 +224,8 @@ void DesktopApp::drawFrame() {
     glClear(GL_COLOR_BUFFER_BIT);
 
     _drawList.clear();
+    // Lines keep their widths in pixels of the window, whatever its size.
+    if (box.pixelsPerPoint() > 0.0f) _drawList.setPointsPerPixel(1.0f / box.pixelsPerPoint());
     Engine::instance().drawScene(_drawList);
     // The design area of the whole drawable puts the visible area on the viewport; the scissor keeps
     // whatever lies beyond it out of the bars.
