@@ -29,7 +29,16 @@ protected:
                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dataHome_);
         ::setenv("XDG_DATA_HOME", dataHome_.c_str(), 1);
+        // The game's design, whatever an earlier test of this process chose.
+        engine().view().setDesignResolutionSize(720, 1280, stage::ResolutionPolicy::FixedWidth);
+        openApp(stage::WindowSettings{});
+    }
+
+    /// Opens the app (closing the one open before) with a window of `window`.
+    void openApp(const stage::WindowSettings& window) {
+        app_.reset();
         stage::DesktopSettings settings;
+        settings.window = window;
         settings.audioDriver = "dummy";
         app_ = stage::DesktopApp::open(settings);
         ASSERT_NE(app_, nullptr) << "a display is there, so the window must open";

@@ -1,0 +1,107 @@
+#include <cstdlib>
+#include <string>
+
+#include "Stage/backend/common/SdlPictureCodec.h"
+#include "Stage/io/FileUtils.h"
+#include "tests/Stage/backend/TestScene.h"
+#include "tests/Stage/backend/sdl/DesktopAppFixture.h"
+#include "tests/Stage/backend/sdl/ExternalTool.h"
+#include "tests/golden/GoldenImage.h"
+
+namespace stage {
+namespace {
+
+// Real time for the X server to carry out a resize: far more passes than it needs.
+constexpr int kPatiencePasses = 300;
+
+/// The `width` x `height` pixels of `image` from (`x`, `y`), rows from the top.
+Image crop(const Image& image, int x, int y, int width, int height) {
+    Image part{width, height, {}};
+    for (int row = 0; row < height; ++row) {
+        const auto start = image.pixels.begin() + ((static_cast<ptrdiff_t>(y) + row) * image.width + x) * 4;
+        part.pixels.insert(part.pixels.end(), start, start + static_cast<ptrdiff_t>(width) * 4);
+    }
+    return part;
+}
+
+/// The headless backend's test scene in a real desktop window, compared with the reference
+/// pictures the headless backend made: both backends must draw the same pixels.
+class DesktopScreenshotTest : public DesktopAppFixture {
+protected:
+    void SetUp() override {
+        const char* update = std::getenv("VANTOR_UPDATE_GOLDEN");
+        if (update != nullptr && std::string(update) == "1") {
+            GTEST_SKIP()
+                << "the reference pictures are the headless backend's; refresh them with ScreenshotTest";
+        }
+        DesktopAppFixture::SetUp();
+    }
+
+    /// A window of `width` x `height` points showing the test scene on its 360 x 640 design.
+    void showTestScene(int width, int height) {
+        openApp(WindowSettings{"Vantor screenshot", width, height});
+        ASSERT_FALSE(HasFatalFailure());
+        engine().view().setDesignResolutionSize(360, 640, ResolutionPolicy::FixedWidth);
+        engine().runWithScene(makeTestScene());
+        for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(app_->runOnce());
+    }
+};
+
+TEST_F(DesktopScreenshotTest, TheTestSceneLooksAsTheHeadlessBackendDrawsIt) {
+    struct Case {
+        int width;
+        int height;
+        const char* reference;
+    };
+    const Case cases[] = {
+        {360, 640, "render_scene.png"},
+        {540, 960, "render_scene_540x960.png"},  // lines keep their widths in pixels
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reference);
+        showTestScene(c.width, c.height);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(matchesGolden(app_->screenshot(), c.reference));
+    }
+}
+
+TEST_F(DesktopScreenshotTest, AWiderWindowShowsTheSceneBetweenBlackBars) {
+    if (!hasTool("import"))
+        GTEST_SKIP() << "ImageMagick's import is not installed (see scripts/debian-packages.txt)";
+    showTestScene(360, 640);
+    ASSERT_FALSE(HasFatalFailure());
+    SDL_SetWindowSize(app_->window().sdlWindow(), 720, 640);
+    for (int pass = 0; pass < kPatiencePasses && app_->window().drawableSize() != Size(720, 640); ++pass) {
+        ASSERT_TRUE(app_->runOnce());
+    }
+    ASSERT_EQ(app_->window().drawableSize(), Size(720, 640));
+    for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(app_->runOnce());
+
+    EXPECT_EQ(app_->letterbox().viewport(), (PixelBox{180, 0, 360, 640}));
+    EXPECT_TRUE(matchesGolden(app_->screenshot(), "render_scene.png")) << "the viewport alone";
+
+    // What the X server shows in the window, read from outside.
+    const std::string shot = (dataHome_ / "window.png").string();
+    ASSERT_EQ(runTool({"import", "-window", std::to_string(app_->window().nativeHandle()), "png:" + shot}),
+              0);
+    const auto bytes = FileUtils::instance().readBytes(shot);
+    ASSERT_TRUE(bytes.has_value());
+    std::string error;
+    const auto window = SdlPictureCodec().decode(*bytes, error);
+    ASSERT_TRUE(window.has_value()) << error;
+    ASSERT_EQ(window->width, 720);
+    ASSERT_EQ(window->height, 640);
+    int litInBars = 0;
+    for (int y = 0; y < 640; ++y) {
+        for (int x : {0, 90, 179, 540, 630, 719}) {
+            const Color4B pixel = window->pixelAt(x, y);
+            litInBars += (pixel.r | pixel.g | pixel.b) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(litInBars, 0) << "the bars are black";
+    EXPECT_TRUE(matchesGolden(crop(*window, 180, 0, 360, 640), "render_scene.png"))
+        << "and the scene between them";
+}
+
+}  // namespace
+}  // namespace stage
