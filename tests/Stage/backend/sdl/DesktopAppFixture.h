@@ -16,8 +16,15 @@
 /// A real desktop app in a real window, on SDL's silent audio driver, with its preference folder
 /// under a scratch data home. Skips when there is no display at all; scripts/test.sh gives one with
 /// Xvfb.
+///
+/// The window is given the keyboard focus outright: on a display without a window manager the
+/// focus otherwise follows the pointer, and a window that loses it, even for a moment while it is
+/// resized, sends its game to the background.
 class DesktopAppFixture : public testing::Test {
 protected:
+    // Real time for the X server to carry out what a test asked of it: far more passes than needed.
+    static constexpr int kPatiencePasses = 300;
+
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -42,6 +49,25 @@ protected:
         settings.audioDriver = "dummy";
         app_ = stage::DesktopApp::open(settings);
         ASSERT_NE(app_, nullptr) << "a display is there, so the window must open";
+        SDL_Window* sdlWindow = app_->window().sdlWindow();
+        ASSERT_EQ(SDL_SetWindowInputFocus(sdlWindow), 0) << SDL_GetError();
+        ASSERT_TRUE(runUntil([&] { return (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_INPUT_FOCUS) != 0; }))
+            << "the window never got the focus";
+    }
+
+    /// Runs the loop until `done` holds, for at most `kPatiencePasses` passes.
+    template <typename Condition>
+    bool runUntil(Condition done) {
+        for (int pass = 0; pass < kPatiencePasses && !done(); ++pass) {
+            if (!app_->runOnce()) return false;
+        }
+        return done();
+    }
+
+    /// Runs the loop until `frames` engine frames have run in the foreground.
+    bool runFrames(uint64_t frames) {
+        const uint64_t until = engine().frameCount() + frames;
+        return runUntil([&] { return engine().frameCount() >= until; });
     }
 
     void TearDown() override {

@@ -11,9 +11,6 @@
 namespace stage {
 namespace {
 
-// Real time for the X server to carry out a resize: far more passes than it needs.
-constexpr int kPatiencePasses = 300;
-
 /// The `width` x `height` pixels of `image` from (`x`, `y`), rows from the top.
 Image crop(const Image& image, int x, int y, int width, int height) {
     Image part{width, height, {}};
@@ -43,7 +40,7 @@ protected:
         ASSERT_FALSE(HasFatalFailure());
         engine().view().setDesignResolutionSize(360, 640, ResolutionPolicy::FixedWidth);
         engine().runWithScene(makeTestScene());
-        for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(app_->runOnce());
+        ASSERT_TRUE(runFrames(3));
     }
 };
 
@@ -71,11 +68,9 @@ TEST_F(DesktopScreenshotTest, AWiderWindowShowsTheSceneBetweenBlackBars) {
     showTestScene(360, 640);
     ASSERT_FALSE(HasFatalFailure());
     SDL_SetWindowSize(app_->window().sdlWindow(), 720, 640);
-    for (int pass = 0; pass < kPatiencePasses && app_->window().drawableSize() != Size(720, 640); ++pass) {
-        ASSERT_TRUE(app_->runOnce());
-    }
-    ASSERT_EQ(app_->window().drawableSize(), Size(720, 640));
-    for (int pass = 0; pass < 3; ++pass) ASSERT_TRUE(app_->runOnce());
+    ASSERT_TRUE(runUntil([&] { return app_->window().drawableSize() == Size(720, 640); }));
+    // Frames drawn at the new size, shown on the X server.
+    ASSERT_TRUE(runFrames(3));
 
     EXPECT_EQ(app_->letterbox().viewport(), (PixelBox{180, 0, 360, 640}));
     EXPECT_TRUE(matchesGolden(app_->screenshot(), "render_scene.png")) << "the viewport alone";

@@ -11,9 +11,6 @@
 namespace stage {
 namespace {
 
-// Real time for the X server and SDL to pass a click on: far more passes than a click needs.
-constexpr int kPatiencePasses = 300;
-
 /// The widget demo in a real window, driven from outside by xdotool as a user's mouse and keyboard
 /// would drive it, and read back through the engine.
 class WidgetDemoClickTest : public DesktopAppFixture {
@@ -26,7 +23,7 @@ protected:
         scene_ = vantor::buildWidgetDemoScene();
         ASSERT_NE(scene_, nullptr);
         engine().runWithScene(scene_);
-        for (int pass = 0; pass < 5; ++pass) ASSERT_TRUE(app_->runOnce());
+        ASSERT_TRUE(runFrames(5));
     }
 
     template <typename T>
@@ -44,15 +41,6 @@ protected:
             0);
     }
 
-    /// Runs the loop until `done` holds, for at most `kPatiencePasses` passes.
-    template <typename Condition>
-    bool runUntil(Condition done) {
-        for (int pass = 0; pass < kPatiencePasses && !done(); ++pass) {
-            if (!app_->runOnce()) return false;
-        }
-        return done();
-    }
-
     Scene* scene_ = nullptr;
 };
 
@@ -67,7 +55,7 @@ TEST_F(WidgetDemoClickTest, AClickOnTheButtonChangesTheLabel) {
 
     // Beside the button, in the same row: no click.
     click(Vec2(vantor::WidgetDemoLayout::kButtonX + 250, vantor::WidgetDemoLayout::kButtonY));
-    for (int pass = 0; pass < 10; ++pass) ASSERT_TRUE(app_->runOnce());
+    ASSERT_TRUE(runFrames(10));
     EXPECT_EQ(clicks->getString(), "Clicked 1 times. Đã bấm 1 lần.");
 }
 
