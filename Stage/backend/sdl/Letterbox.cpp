@@ -22,14 +22,16 @@ Letterbox::Letterbox(const Size& windowPoints, const Size& drawablePixels, const
         std::min(drawableHeight, static_cast<int>(std::lround(visibleArea.size.height * _pixelsPerPoint)));
     _viewport.x = (drawableWidth - _viewport.width) / 2;
     _viewport.y = (drawableHeight - _viewport.height) / 2;
+    _viewportArea = Rect(static_cast<float>(_viewport.x), static_cast<float>(_viewport.y),
+                         static_cast<float>(_viewport.width), static_cast<float>(_viewport.height));
 }
 
 Rect Letterbox::drawableArea() const {
-    if (_viewport.width == 0 || _viewport.height == 0) return _visibleArea;
-    const float pointsPerPixelX = _visibleArea.size.width / static_cast<float>(_viewport.width);
-    const float pointsPerPixelY = _visibleArea.size.height / static_cast<float>(_viewport.height);
-    return {_visibleArea.getMinX() - static_cast<float>(_viewport.x) * pointsPerPixelX,
-            _visibleArea.getMinY() - static_cast<float>(_viewport.y) * pointsPerPixelY,
+    if (isEmpty()) return _visibleArea;
+    const float pointsPerPixelX = _visibleArea.size.width / _viewportArea.size.width;
+    const float pointsPerPixelY = _visibleArea.size.height / _viewportArea.size.height;
+    return {_visibleArea.getMinX() - _viewportArea.getMinX() * pointsPerPixelX,
+            _visibleArea.getMinY() - _viewportArea.getMinY() * pointsPerPixelY,
             _drawablePixels.width * pointsPerPixelX, _drawablePixels.height * pointsPerPixelY};
 }
 
@@ -40,33 +42,28 @@ Vec2 Letterbox::toPixels(const Vec2& windowPoint) const {
 }
 
 Vec2 Letterbox::toDesign(const Vec2& windowPoint) const {
-    if (_viewport.width == 0 || _viewport.height == 0) return _visibleArea.origin;
-    const Vec2 pixels = toPixels(windowPoint);
-    return {_visibleArea.getMinX() + (pixels.x - static_cast<float>(_viewport.x)) * _visibleArea.size.width /
-                                         static_cast<float>(_viewport.width),
-            _visibleArea.getMinY() + (pixels.y - static_cast<float>(_viewport.y)) * _visibleArea.size.height /
-                                         static_cast<float>(_viewport.height)};
+    if (isEmpty()) return _visibleArea.origin;
+    const Vec2 fromViewport = toPixels(windowPoint) - _viewportArea.origin;
+    return _visibleArea.origin + Vec2(fromViewport.x * _visibleArea.size.width / _viewportArea.size.width,
+                                      fromViewport.y * _visibleArea.size.height / _viewportArea.size.height);
 }
 
 Vec2 Letterbox::toWindow(const Vec2& designPoint) const {
-    if (_viewport.width == 0 || _viewport.height == 0) return Vec2::zero();
-    const float pixelsX = static_cast<float>(_viewport.x) + (designPoint.x - _visibleArea.getMinX()) *
-                                                                static_cast<float>(_viewport.width) /
-                                                                _visibleArea.size.width;
-    const float pixelsUp = static_cast<float>(_viewport.y) + (designPoint.y - _visibleArea.getMinY()) *
-                                                                 static_cast<float>(_viewport.height) /
-                                                                 _visibleArea.size.height;
-    return {pixelsX * _windowPoints.width / _drawablePixels.width,
-            (_drawablePixels.height - pixelsUp) * _windowPoints.height / _drawablePixels.height};
+    if (isEmpty()) return Vec2::zero();
+    const Vec2 fromOrigin = designPoint - _visibleArea.origin;
+    const Vec2 pixels =
+        _viewportArea.origin + Vec2(fromOrigin.x * _viewportArea.size.width / _visibleArea.size.width,
+                                    fromOrigin.y * _viewportArea.size.height / _visibleArea.size.height);
+    return {pixels.x * _windowPoints.width / _drawablePixels.width,
+            (_drawablePixels.height - pixels.y) * _windowPoints.height / _drawablePixels.height};
 }
 
 bool Letterbox::isOnViewport(const Vec2& windowPoint) const {
-    if (_viewport.width == 0 || _viewport.height == 0) return false;
+    if (isEmpty()) return false;
+    // Half open as window pixels are counted: the first row and column are in, the edge after the last out.
     const Vec2 pixels = toPixels(windowPoint);
-    return pixels.x >= static_cast<float>(_viewport.x) &&
-           pixels.x < static_cast<float>(_viewport.x + _viewport.width) &&
-           pixels.y > static_cast<float>(_viewport.y) &&
-           pixels.y <= static_cast<float>(_viewport.y + _viewport.height);
+    return pixels.x >= _viewportArea.getMinX() && pixels.x < _viewportArea.getMaxX() &&
+           pixels.y > _viewportArea.getMinY() && pixels.y <= _viewportArea.getMaxY();
 }
 
 }  // namespace stage

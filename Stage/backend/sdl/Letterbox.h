@@ -47,6 +47,7 @@ public:
     bool isOnViewport(const Vec2& windowPoint) const;
 
 private:
+    bool isEmpty() const { return _viewport.width == 0 || _viewport.height == 0; }
     /// Drawable pixels from the bottom-left corner of a window position.
     Vec2 toPixels(const Vec2& windowPoint) const;
 
@@ -54,6 +55,8 @@ private:
     Size _drawablePixels;
     Rect _visibleArea;
     PixelBox _viewport;
+    /// The viewport again, for the arithmetic.
+    Rect _viewportArea;
     float _pixelsPerPoint = 0.0f;
 };
 
