@@ -70,9 +70,9 @@ Size sizeFor(const WindowSettings& settings) {
     if (settings.width > 0 && settings.height > 0) {
         return {static_cast<float>(settings.width), static_cast<float>(settings.height)};
     }
+    // The window opens centred on the first display.
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0)
-        return DesktopWindow::defaultPortraitSize(kDefaultHeight * 2);
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return {kDefaultWidth, kDefaultHeight};
     return DesktopWindow::defaultPortraitSize(usable.h);
 }
 
