@@ -14,6 +14,7 @@
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
+#include "Stage/core/SteadyClock.h"
 #include "Stage/host/Ads.h"
 #include "Stage/host/AdsLogger.h"
 #include "Stage/host/Device.h"
@@ -79,6 +80,8 @@ DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSetti
     // Before anything reads the store.
     useThePreferenceFolder();
     Engine& engine = Engine::instance();
+    // Real time, counted from now: the first frame's dt is not the time since the engine was made.
+    engine.setClock(std::make_unique<SteadyClock>());
     // The game chooses its policy for the window it starts in; later resizes only letterbox.
     engine.view().setFrameSize(_window->drawableSize());
     TextureCache::instance().setDecoder(std::make_shared<SdlPictureCodec>());

@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "Stage/audio/AudioEngine.h"
+#include "Stage/core/SteadyClock.h"
+#include "Stage/core/VirtualClock.h"
 #include "Stage/host/UrlOpener.h"
 #include "Stage/input/EventListenerTouchOneByOne.h"
 #include "Stage/io/FileUtils.h"
@@ -40,6 +42,13 @@ TEST_F(DesktopAppTest, OpensAPortraitWindowAndTheViewTakesItsDrawableSize) {
     EXPECT_EQ(engine().view().getFrameSize(), app_->window().drawableSize());
     EXPECT_TRUE(engine().isAnimating());
     EXPECT_TRUE(UrlOpener::instance().hasHandler()) << "URLs go to the system's opener";
+}
+
+TEST_F(DesktopAppTest, FramesRunInRealTimeEvenAfterAHeadlessRun) {
+    engine().setClock(std::make_unique<VirtualClock>());
+    openApp(WindowSettings{});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_NE(dynamic_cast<SteadyClock*>(&engine().clock()), nullptr);
 }
 
 TEST_F(DesktopAppTest, LeavingTheWindowSendsTheGameToTheBackgroundAndBack) {
