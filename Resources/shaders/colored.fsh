@@ -1,3 +1,4 @@
+#version 100
 precision mediump float;
 
 varying vec4 v_color;

@@ -1,3 +1,4 @@
+#version 100
 // Plain coloured triangles: design points through the projection, the colour passed on.
 attribute vec4 a_position;
 attribute vec4 a_color;

@@ -1,3 +1,4 @@
+#version 100
 // The picture in shades of grey: its luma (Rec. 601 weights) in every channel, then the vertex
 // colour's tint and opacity. Luma is linear, so premultiplied colours stay premultiplied.
 precision mediump float;

@@ -1,3 +1,4 @@
+#version 100
 // The grayscale program's vertex side: the same as the default picture program.
 attribute vec4 a_position;
 attribute vec4 a_color;

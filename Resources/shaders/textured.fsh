@@ -1,3 +1,4 @@
+#version 100
 // The picture tinted by the vertex colour; both are premultiplied, so their product is too.
 precision mediump float;
 

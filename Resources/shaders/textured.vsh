@@ -1,3 +1,4 @@
+#version 100
 // The engine's default vertex program: design points through the projection, colour and texture
 // coordinates passed on.
 attribute vec4 a_position;
