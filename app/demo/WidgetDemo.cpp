@@ -60,8 +60,8 @@ Scene* buildWidgetDemoScene() {
             if (type != TouchEventType::Ended) return;
             ++count;
             if (clicks)
-                clicks->setString("Clicked " + std::to_string(count) + " times. Đã bấm " +
-                                  std::to_string(count) + " lần.");
+                clicks->setString("Clicked " + std::to_string(count) + (count == 1 ? " time" : " times") +
+                                  ". Đã bấm " + std::to_string(count) + " lần.");
             bar->setPercent(bar->getPercent() + 10);
         });
         root->addChild(button);

@@ -51,12 +51,12 @@ TEST_F(WidgetDemoClickTest, AClickOnTheButtonChangesTheLabel) {
 
     click(Vec2(vantor::WidgetDemoLayout::kButtonX, vantor::WidgetDemoLayout::kButtonY));
     EXPECT_TRUE(runUntil([&] { return clicks->getString() != before; })) << "the click never arrived";
-    EXPECT_EQ(clicks->getString(), "Clicked 1 times. Đã bấm 1 lần.");
+    EXPECT_EQ(clicks->getString(), "Clicked 1 time. Đã bấm 1 lần.");
 
     // Beside the button, in the same row: no click.
     click(Vec2(vantor::WidgetDemoLayout::kButtonX + 250, vantor::WidgetDemoLayout::kButtonY));
     ASSERT_TRUE(runFrames(10));
-    EXPECT_EQ(clicks->getString(), "Clicked 1 times. Đã bấm 1 lần.");
+    EXPECT_EQ(clicks->getString(), "Clicked 1 time. Đã bấm 1 lần.");
 }
 
 TEST_F(WidgetDemoClickTest, TypingIntoTheTextFieldGreetsTheName) {
