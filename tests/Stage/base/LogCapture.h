@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -8,7 +9,9 @@
 /// Collects the engine log's lines while it lives and restores the level and the sink after.
 class LogCapture {
 public:
-    LogCapture() : _savedLevel(stage::Log::level()) {
+    /// Captures at the current level, or at `captureLevel` when given.
+    explicit LogCapture(stage::LogLevel captureLevel = stage::Log::level()) : _savedLevel(stage::Log::level()) {
+        stage::Log::setLevel(captureLevel);
         stage::Log::setSink([this](stage::LogLevel level, const std::string& line) {
             _levels.push_back(level);
             _lines.push_back(line);
@@ -23,6 +26,12 @@ public:
 
     const std::vector<std::string>& lines() const { return _lines; }
     const std::vector<stage::LogLevel>& levels() const { return _levels; }
+    /// How many captured lines hold `text`.
+    int countContaining(const std::string& text) const {
+        return static_cast<int>(std::count_if(_lines.begin(), _lines.end(), [&](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        }));
+    }
 
 private:
     stage::LogLevel _savedLevel;

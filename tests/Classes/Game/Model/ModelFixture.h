@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/core/EngineFixture.h"
 #include "BaseCode/Timer/AsyncTimer.h"
 #include "Engine/Layer/LayerMgr.h"
@@ -74,29 +75,6 @@ public:
     std::function<void(const RecordedEvent&)> onEvent;
 };
 
-/// Keeps the engine log's lines (debug level and up) for the duration of a test.
-class LogCapture {
-public:
-    LogCapture() : _previousLevel(stage::Log::level()) {
-        stage::Log::setLevel(stage::LogLevel::Debug);
-        stage::Log::setSink([this](stage::LogLevel, const std::string& line) { lines.push_back(line); });
-    }
-    ~LogCapture() {
-        stage::Log::setSink(nullptr);
-        stage::Log::setLevel(_previousLevel);
-    }
-    int countContaining(const std::string& text) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        }));
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    stage::LogLevel _previousLevel;
-};
-
 /// Writes a picture of the bottom of the playfield into `grid`: one string of ten characters per
 /// row, top row first and the last string the bottom row; 'X' is a locked block, anything else
 /// empty. Rows above the picture are emptied.
@@ -123,7 +101,7 @@ class ModelFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        log_ = std::make_unique<LogCapture>();
+        log_ = std::make_unique<LogCapture>(stage::LogLevel::Debug);
         g_layerMgr = LayerMgr::create();
         g_layerMgr->setMainScreen(&screen_);
         g_userInfo = UserInfo::create();

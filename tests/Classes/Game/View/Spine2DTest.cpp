@@ -21,12 +21,7 @@ protected:
 };
 
 /// Whether any captured line holds `text`.
-bool logged(const LogCapture& log, const std::string& text) {
-    for (const std::string& line : log.lines()) {
-        if (line.find(text) != std::string::npos) return true;
-    }
-    return false;
-}
+bool logged(const LogCapture& log, const std::string& text) { return log.countContaining(text) > 0; }
 
 TEST_F(Spine2DTest, CallsBackOnceWhenTheFirstAnimationCompletesAndLeaves10MsLater) {
     Spine2D* effect = makeEffect();
