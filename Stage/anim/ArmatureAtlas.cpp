@@ -47,10 +47,7 @@ std::shared_ptr<const ArmatureAtlas> ArmatureAtlas::load(const std::string& file
 }
 
 const AtlasRegion* ArmatureAtlas::findRegion(const std::string& name) const {
-    for (const AtlasRegion& region : _regions) {
-        if (region.name == name) return &region;
-    }
-    return nullptr;
+    return AtlasRegion::find(_regions, name);
 }
 
 }  // namespace stage

@@ -2,6 +2,13 @@
 
 namespace stage {
 
+const AtlasRegion* AtlasRegion::find(const std::vector<AtlasRegion>& regions, const std::string& name) {
+    for (const AtlasRegion& region : regions) {
+        if (region.name == name) return &region;
+    }
+    return nullptr;
+}
+
 void AtlasRegion::appendQuad(DrawList& list, const Texture2D* page, float pageWidth, float pageHeight,
                              const AffineTransform& frameToWorld, Color4B color, BlendMode blend) const {
     const float left = static_cast<float>(offsetX);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Stage/math/AffineTransform.h"
 #include "Stage/math/Color4B.h"
@@ -39,6 +40,9 @@ struct AtlasRegion {
     /// space (origin at its bottom-left corner, y upwards) to design points; the page is
     /// `pageWidth` x `pageHeight` pixels (what x, y, width and height count in); `color` is
     /// premultiplied.
+    /// The first region of `regions` called `name`, or nullptr.
+    static const AtlasRegion* find(const std::vector<AtlasRegion>& regions, const std::string& name);
+
     void appendQuad(DrawList& list, const Texture2D* page, float pageWidth, float pageHeight,
                     const AffineTransform& frameToWorld, Color4B color, BlendMode blend) const;
 };

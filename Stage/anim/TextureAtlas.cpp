@@ -157,10 +157,7 @@ std::optional<TextureAtlas> TextureAtlas::parse(const std::string& text, const s
 }
 
 const AtlasRegion* TextureAtlas::findRegion(const std::string& name) const {
-    for (const AtlasRegion& region : _regions) {
-        if (region.name == name) return &region;
-    }
-    return nullptr;
+    return AtlasRegion::find(_regions, name);
 }
 
 }  // namespace stage
