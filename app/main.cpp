@@ -3,14 +3,26 @@
 #include "Stage/backend/sdl/DesktopApp.h"
 #include "app/demo/WidgetDemo.h"
 
-// Until the game's screens exist, the program opens the widget demo in its window.
-int main() {
-    auto app = stage::DesktopApp::open();
-    if (!app) {
-        std::fputs("Vantor: no window could be opened (is there a display?)\n", stderr);
-        return 1;
+namespace {
+
+// Until the game's screens exist, the program runs the widget demo in its window.
+class DemoProgram : public vantor::WidgetDemoApp {
+public:
+    bool onLaunch() override {
+        if (!WidgetDemoApp::onLaunch()) return false;
+        // Only now is the window open and the demo on it.
+        std::puts(
+            "Vantor: the game is not assembled yet; showing the widget demo. Close the window to quit.");
+        std::fflush(stdout);
+        return true;
     }
-    std::puts("Vantor: the game is not assembled yet; showing the widget demo. Close the window to quit.");
-    std::fflush(stdout);
-    return app->run([] { return vantor::buildWidgetDemoScene(); });
+};
+
+}  // namespace
+
+int main() {
+    DemoProgram demo;
+    const int status = stage::DesktopApp::run(demo);
+    if (status != 0) std::fputs("Vantor: the demo could not run (is there a display?)\n", stderr);
+    return status;
 }

@@ -4,6 +4,7 @@
 
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/Log.h"
+#include "Stage/core/Application.h"
 #include "Stage/core/SteadyClock.h"
 #include "Stage/render/DrawList.h"
 #include "Stage/scene/Scene.h"
@@ -28,6 +29,36 @@ Engine::~Engine() = default;
 void Engine::setClock(std::unique_ptr<Clock> clock) {
     _clock = std::move(clock);
     _lastFrameTime = _clock->now();
+}
+
+bool Engine::launchApplication(Application& app) {
+    assert((_application == nullptr || _application == &app) &&
+           "launchApplication: another application is running; close it first (closeApplication)");
+    _application = &app;
+    if (app.onLaunch()) return true;
+    STAGE_LOG(LogLevel::Error, "Engine: the application could not launch");
+    _application = nullptr;
+    return false;
+}
+
+void Engine::closeApplication() {
+    _application = nullptr;
+    _inBackground = false;
+    _animating = true;
+}
+
+void Engine::enterBackground() {
+    if (_inBackground) return;
+    _inBackground = true;
+    STAGE_LOG(LogLevel::Info, "Engine: the app went to the background");
+    if (_application != nullptr) _application->onBackground();
+}
+
+void Engine::enterForeground() {
+    if (!_inBackground) return;
+    _inBackground = false;
+    STAGE_LOG(LogLevel::Info, "Engine: the app came back to the foreground");
+    if (_application != nullptr) _application->onForeground();
 }
 
 float Engine::stepFrame() {

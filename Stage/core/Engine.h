@@ -14,6 +14,7 @@
 
 namespace stage {
 
+class Application;
 class DrawList;
 class Scene;
 class TransitionFade;
@@ -83,6 +84,27 @@ public:
     void startAnimation() { _animating = true; }
     bool isAnimating() const { return _animating; }
 
+    /// Makes `app` (owned by the caller, alive until `closeApplication` or its destructor) the
+    /// running application, then calls its `onLaunch` and returns the answer. An application that
+    /// cannot launch is not left running. Backends call it after `onBeforeViewCreated`; one
+    /// application at a time.
+    bool launchApplication(Application& app);
+    /// The running application, or nullptr.
+    Application* application() const { return _application; }
+    /// The backend is closing: the application gets no more hooks, and the engine is in the
+    /// foreground with its loop running, as the next application expects it.
+    void closeApplication();
+
+    /// Called by the backend when the app leaves the screen: the running application's
+    /// `onBackground` (whose default stops the frame loop and pauses all audio). A second call
+    /// before `enterForeground` changes nothing, so a backend may report both minimising and
+    /// losing focus. With no application running only the switch moves.
+    void enterBackground();
+    /// Called by the backend when the app returns: the running application's `onForeground`.
+    /// Changes nothing unless the app is in the background.
+    void enterForeground();
+    bool isInBackground() const { return _inBackground; }
+
     /// Runs one frame. Returns the dt the frame's updates saw, 0 when the loop is stopped.
     float stepFrame();
     uint64_t frameCount() const { return _frameCount; }
@@ -111,6 +133,8 @@ private:
     float _animationInterval = 1.0f / 60.0f;
     bool _animating = true;
     uint64_t _frameCount = 0;
+    Application* _application = nullptr;
+    bool _inBackground = false;
 };
 
 }  // namespace stage

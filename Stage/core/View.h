@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Stage/core/ContextAttributes.h"
 #include "Stage/math/Rect.h"
 #include "Stage/math/Size.h"
 #include "Stage/math/Vec2.h"
@@ -47,6 +48,11 @@ public:
     void setContentScaleFactor(float factor);
     float getContentScaleFactor() const { return _contentScaleFactor; }
 
+    /// The drawing surface the backend makes for the view. The application sets them before the
+    /// view is created (`Application::onBeforeViewCreated`); later changes reach no surface.
+    void setContextAttributes(const ContextAttributes& attributes) { _contextAttributes = attributes; }
+    const ContextAttributes& getContextAttributes() const { return _contextAttributes; }
+
 private:
     void applyPolicy();
 
@@ -56,6 +62,7 @@ private:
     ResolutionPolicy _policy = ResolutionPolicy::FixedWidth;
     float _scale = 1.0f;
     float _contentScaleFactor = 1.0f;
+    ContextAttributes _contextAttributes;
 };
 
 }  // namespace stage

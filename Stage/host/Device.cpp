@@ -2,9 +2,7 @@
 
 #include <cassert>
 
-#include "Stage/audio/AudioEngine.h"
 #include "Stage/base/Log.h"
-#include "Stage/core/Engine.h"
 
 namespace stage {
 
@@ -34,29 +32,6 @@ void Device::setKeepScreenOn(bool keepOn) {
 void Device::setScreenDensity(float dotsPerInch) {
     assert(dotsPerInch > 0.0f && "setScreenDensity() needs a positive density in dots per inch");
     _screenDensity = dotsPerInch;
-}
-
-void Device::setLifecycleHooks(std::function<void()> onBackground, std::function<void()> onForeground) {
-    _onBackground = std::move(onBackground);
-    _onForeground = std::move(onForeground);
-}
-
-void Device::enterBackground() {
-    if (_inBackground) return;
-    _inBackground = true;
-    STAGE_LOG(LogLevel::Info, "device: the app went to the background");
-    if (_onBackground) _onBackground();
-    Engine::instance().stopAnimation();
-    AudioEngine::instance().pauseAll();
-}
-
-void Device::enterForeground() {
-    if (!_inBackground) return;
-    _inBackground = false;
-    STAGE_LOG(LogLevel::Info, "device: the app came back to the foreground");
-    Engine::instance().startAnimation();
-    if (_onForeground) _onForeground();
-    AudioEngine::instance().resumeAll();
 }
 
 }  // namespace stage

@@ -3,12 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <functional>
 
 namespace stage {
 
-/// The phone's device services the game asks for: short vibrations, keeping the screen on, the
-/// screen's density, and the switch between background and foreground that the backends report.
+/// The phone's device services the game asks for: short vibrations, keeping the screen on and the
+/// screen's density. (The switch between background and foreground is the engine's.)
 ///
 /// No backend drives a vibrator yet, so a request is logged at debug level and remembered: the
 /// last `kRecentLimit` durations stay readable for the headless run and the tests, and a running
@@ -38,19 +37,6 @@ public:
     /// `dotsPerInch` > 0.
     void setScreenDensity(float dotsPerInch);
 
-    /// The app's own steps around the switch (either may be empty); they run at the places
-    /// `enterBackground` and `enterForeground` name.
-    void setLifecycleHooks(std::function<void()> onBackground, std::function<void()> onForeground);
-    /// Called by the backend when the app leaves the screen: the app's background hook, then the
-    /// frame loop stops, then all audio pauses. A second call before the return does nothing, so
-    /// a backend may report both minimising and losing focus.
-    void enterBackground();
-    /// Called by the backend when the app returns: the frame loop restarts, the app's foreground
-    /// hook runs, then the audio that `enterBackground` paused resumes. Does nothing unless the
-    /// app is in the background.
-    void enterForeground();
-    bool isInBackground() const { return _inBackground; }
-
 private:
     Device() = default;
 
@@ -58,9 +44,6 @@ private:
     uint64_t _vibrationCount = 0;
     bool _keepScreenOn = false;
     float _screenDensity = 160.0f;
-    std::function<void()> _onBackground;
-    std::function<void()> _onForeground;
-    bool _inBackground = false;
 };
 
 }  // namespace stage

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Stage/core/Engine.h"
 #include "Stage/scene/Scene.h"
 #include "Stage/ui/Button.h"
 #include "Stage/ui/ImageView.h"
@@ -97,6 +98,13 @@ Scene* buildWidgetDemoScene() {
     });
     root->addChild(field);
     return scene;
+}
+
+bool WidgetDemoApp::onLaunch() {
+    Scene* scene = buildWidgetDemoScene();
+    if (scene == nullptr) return false;
+    Engine::instance().runWithScene(scene);
+    return true;
 }
 
 }  // namespace vantor

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Stage/core/Application.h"
+
 namespace stage {
 class Scene;
 }
@@ -20,5 +22,12 @@ struct WidgetDemoLayout {
 /// and font from the game's resources ("res/..."); a font rasterizer and a picture decoder must
 /// be installed. Autoreleased, like every `create`.
 stage::Scene* buildWidgetDemoScene();
+
+/// The widget demo as an application: its launch puts `buildWidgetDemoScene` on stage, the rest is
+/// the base class's (the background stops the frames and pauses the sound).
+class WidgetDemoApp : public stage::Application {
+public:
+    bool onLaunch() override;
+};
 
 }  // namespace vantor

@@ -5,10 +5,11 @@
 #include "Stage/audio/AudioEngine.h"
 #include "Stage/backend/common/SdlFontRasterizer.h"
 #include "Stage/backend/common/SdlPictureCodec.h"
-#include "Stage/backend/headless/audio/HeadlessAudioDriver.h"
 #include "Stage/backend/headless/OffscreenContext.h"
+#include "Stage/backend/headless/audio/HeadlessAudioDriver.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/Log.h"
+#include "Stage/core/Application.h"
 #include "Stage/core/Engine.h"
 #include "Stage/core/SteadyClock.h"
 #include "Stage/core/VirtualClock.h"
@@ -40,6 +41,7 @@ HeadlessBackend::HeadlessBackend(const Size& windowPixels) {
 
 HeadlessBackend::~HeadlessBackend() {
     Engine& engine = Engine::instance();
+    engine.closeApplication();
     // Like closing the window: the scene leaves the stage and is freed where a frame would free it.
     engine.endScene();
     AudioEngine::instance().end();
@@ -48,6 +50,11 @@ HeadlessBackend::~HeadlessBackend() {
     _urls.reset();
     AutoreleasePool::instance().drain();
     engine.setClock(std::make_unique<SteadyClock>());
+}
+
+bool HeadlessBackend::launch(Application& app) {
+    app.onBeforeViewCreated();
+    return Engine::instance().launchApplication(app);
 }
 
 void HeadlessBackend::stepFrames(int count) {

@@ -11,6 +11,7 @@
 namespace stage {
 
 class AdsRecorder;
+class Application;
 class HeadlessAudioDriver;
 class Renderer;
 class UrlRecorder;
@@ -28,12 +29,18 @@ public:
     /// rasterizer for labels, and the recording sound driver, URL opener and ads, and sets the
     /// view's window size in pixels (both sides positive).
     explicit HeadlessBackend(const Size& windowPixels = Size(720, 1280));
-    /// Takes the scene off stage (it exits and is freed unless held elsewhere), ends the sound,
-    /// removes the recorders and gives the engine its steady clock back; undelivered input is
-    /// dropped.
+    /// Lets the running application go (it is not destroyed), takes the scene off stage (it exits
+    /// and is freed unless held elsewhere), ends the sound, removes the recorders and gives the
+    /// engine its steady clock back; undelivered input is dropped.
     ~HeadlessBackend();
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;
+
+    /// Runs `app` (owned by the caller, alive while this backend lives or until it is destroyed):
+    /// its `onBeforeViewCreated` (the off-screen surface is made only at the first drawn frame),
+    /// then it becomes the engine's running application and `onLaunch` runs. Returns what
+    /// `onLaunch` answered; an application that could not launch is not left running.
+    bool launch(Application& app);
 
     /// The engine's clock while this backend lives.
     VirtualClock& clock() { return *_clock; }

@@ -13,6 +13,7 @@
 #include "Stage/backend/sdl/audio/SdlMixerAudioDriver.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/Log.h"
+#include "Stage/core/Application.h"
 #include "Stage/core/Engine.h"
 #include "Stage/core/SteadyClock.h"
 #include "Stage/host/Ads.h"
@@ -22,7 +23,6 @@
 #include "Stage/io/FileUtils.h"
 #include "Stage/render/Renderer.h"
 #include "Stage/render/TextureCache.h"
-#include "Stage/scene/Scene.h"
 #include "Stage/ui/TextInput.h"
 
 namespace stage {
@@ -67,7 +67,9 @@ bool openWithTheSystem(const std::string& url) {
 
 std::unique_ptr<DesktopApp> DesktopApp::open(const DesktopSettings& settings) {
     assert(!s_appOpen && "DesktopApp::open: another app is open; close it first");
-    std::unique_ptr<DesktopWindow> window = DesktopWindow::open(settings.window);
+    WindowSettings windowSettings = settings.window;
+    windowSettings.context = Engine::instance().view().getContextAttributes();
+    std::unique_ptr<DesktopWindow> window = DesktopWindow::open(windowSettings);
     if (!window) return nullptr;
     return std::unique_ptr<DesktopApp>(new DesktopApp(std::move(window), settings));
 }
@@ -95,8 +97,6 @@ DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSetti
     }
 
     Device& device = Device::instance();
-    // A window that has just opened is on screen, whatever an earlier one in this process left.
-    device.enterForeground();
     if (const float density = _window->displayDensity(); density > 0.0f) {
         device.setScreenDensity(density);
     } else {
@@ -115,6 +115,7 @@ void DesktopApp::close() {
     if (_closed) return;
     _closed = true;
     Engine& engine = Engine::instance();
+    engine.closeApplication();
     engine.endScene();
     AudioEngine::instance().end();
     AudioEngine::instance().setDriver(nullptr);
@@ -129,17 +130,16 @@ void DesktopApp::close() {
     s_appOpen = false;
 }
 
-int DesktopApp::run(const SceneFactory& firstScene) {
-    Scene* scene = firstScene ? firstScene() : nullptr;
-    if (scene == nullptr) {
-        STAGE_LOG(LogLevel::Error, "desktop: the first scene could not be made; closing");
-        close();
+int DesktopApp::run(Application& app, const DesktopSettings& settings) {
+    app.onBeforeViewCreated();
+    std::unique_ptr<DesktopApp> desktop = open(settings);
+    if (!desktop) return 1;
+    if (!Engine::instance().launchApplication(app)) {
+        STAGE_LOG(LogLevel::Error, "desktop: the application did not launch; closing");
         return 1;
     }
-    Engine::instance().runWithScene(scene);
-    while (runOnce()) {
+    while (desktop->runOnce()) {
     }
-    close();
     return 0;
 }
 
@@ -194,7 +194,7 @@ void DesktopApp::handleWindowEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            Device::instance().enterForeground();
+            Engine::instance().enterForeground();
             break;
         default:
             break;
@@ -204,11 +204,11 @@ void DesktopApp::handleWindowEvent(const SDL_Event& event) {
 void DesktopApp::enterBackground() {
     // A finger cannot stay down on a window the user has left.
     _input.cancelTouches();
-    Device::instance().enterBackground();
+    Engine::instance().enterBackground();
 }
 
 bool DesktopApp::isInBackground() const {
-    return Device::instance().isInBackground();
+    return Engine::instance().isInBackground();
 }
 
 Letterbox DesktopApp::letterbox() const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "Stage/backend/sdl/DesktopInput.h"
@@ -14,8 +13,8 @@ union SDL_Event;
 
 namespace stage {
 
+class Application;
 class Renderer;
-class Scene;
 
 /// How the desktop program starts.
 struct DesktopSettings {
@@ -30,17 +29,21 @@ struct DesktopSettings {
 ///
 /// Each pass of the loop handles the events that came in, runs one engine frame, draws it and shows
 /// it, at the vsync or paced to the engine's animation interval. Minimising the window or moving
-/// the focus away sends the game to the background: touches down are cancelled, the frame loop
-/// stops and every sound pauses; restoring or focusing it brings the game back, the loop restarts
-/// and the sounds paused then resume. Closing the window ends the loop; the scene is taken off
-/// stage and the audio engine ended.
+/// the focus away cancels the touches down and reports `Engine::enterBackground` (the application's
+/// hook; by default the frame loop stops and every sound pauses); restoring or focusing it reports
+/// `Engine::enterForeground`. Closing the window ends the loop; the application is let go, the
+/// scene taken off stage and the audio engine ended.
 ///
 /// One app at a time, on the main thread. Pictures loaded while one app is open belong to its GL
 /// context: the texture cache is emptied when it closes.
 class DesktopApp {
 public:
-    /// Makes the first scene once the window, drawing and sound are ready; null when it cannot.
-    using SceneFactory = std::function<Scene*()>;
+    /// The whole desktop program: `app.onBeforeViewCreated()`, then the window opens with the
+    /// view's context attributes, `app` becomes the engine's running application and launches,
+    /// and the loop runs until the window is closed. Returns the process's exit status: 0, or 1
+    /// (after a log line) when no window opens or the application cannot launch. `app` is owned by
+    /// the caller and outlives the call.
+    static int run(Application& app, const DesktopSettings& settings = {});
 
     /// Opens the window and sound and points the engine's data folder at SDL's preference folder
     /// for "vantor". Null, after a log line, when no window can be opened (no display).
@@ -49,10 +52,6 @@ public:
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
-
-    /// Puts the scene `firstScene` makes on stage and runs the loop until the window is closed.
-    /// Returns the process's exit status: 0, or 1 (after a log line) when no scene was made.
-    int run(const SceneFactory& firstScene);
 
     /// One pass of the loop. False, without a frame, once the window has been closed. While the
     /// loop is stopped it only waits a little for the next event.
@@ -66,7 +65,7 @@ public:
     Letterbox letterbox() const;
 
     DesktopWindow& window() { return *_window; }
-    /// Whether the game is in the background (the device's switch, which this app drives).
+    /// Whether the game is in the background (the engine's switch, which this app drives).
     bool isInBackground() const;
     bool isClosed() const { return _closed; }
 

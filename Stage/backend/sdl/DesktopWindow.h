@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Stage/core/ContextAttributes.h"
 #include "Stage/math/Size.h"
 
 struct SDL_Window;
@@ -23,13 +24,16 @@ struct WindowSettings {
     /// Size in screen points; 0 x 0 picks `defaultPortraitSize` for the main display.
     int width = 0;
     int height = 0;
+    /// The surface's bits and samples; `DesktopApp` takes them from the view.
+    ContextAttributes context;
     /// Context kinds to try, in order; the first that opens is kept.
     std::vector<GlContextKind> contextKinds = {GlContextKind::Es2, GlContextKind::DesktopGl21};
 };
 
 /// The game's window on the desktop: resizable, aware of high-density screens, with a current GL
-/// context of 8-bit red, green, blue and alpha, a 24-bit depth and 8-bit stencil buffer and no
-/// multisampling, and vsync where the driver allows it. One per process; main thread only.
+/// context of the settings' attributes (by default 8-bit red, green, blue and alpha, a 24-bit
+/// depth and 8-bit stencil buffer and no multisampling), and vsync where the driver allows it.
+/// One per process; main thread only.
 class DesktopWindow {
 public:
     /// The usual window size in points: 450 x 800, or smaller, still 9:16, when a display's usable

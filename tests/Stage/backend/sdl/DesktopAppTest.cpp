@@ -1,7 +1,9 @@
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Stage/audio/AudioEngine.h"
+#include "Stage/core/Application.h"
 #include "Stage/core/SteadyClock.h"
 #include "Stage/core/VirtualClock.h"
 #include "Stage/host/UrlOpener.h"
@@ -14,6 +16,32 @@ namespace stage {
 namespace {
 
 const std::string kMusic = std::string(VANTOR_RESOURCE_DIR) + "/sound/VantorA.mp3";
+
+/// An application with the base class's hooks that writes each one down, and whose launch runs
+/// whatever the test gives it.
+class RecordingApp : public Application {
+public:
+    void onBeforeViewCreated() override {
+        log.push_back("before view");
+        Engine::instance().view().setContextAttributes(attributes);
+    }
+    bool onLaunch() override {
+        log.push_back("launch");
+        return launch ? launch() : true;
+    }
+    void onBackground() override {
+        log.push_back("background");
+        Application::onBackground();
+    }
+    void onForeground() override {
+        log.push_back("foreground");
+        Application::onForeground();
+    }
+
+    ContextAttributes attributes;
+    std::function<bool()> launch;
+    std::vector<std::string> log;
+};
 
 class DesktopAppTest : public DesktopAppFixture {
 protected:
@@ -65,10 +93,13 @@ TEST_F(DesktopAppTest, LeavingTheWindowSendsTheGameToTheBackgroundAndBack) {
          {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED},
          {SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED}},
     };
+    RecordingApp app;
+    ASSERT_TRUE(engine().launchApplication(app));
     runLoggingScene();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         touches.clear();
+        app.log.clear();
         const int music = AudioEngine::instance().play2d(kMusic, true);
         ASSERT_NE(music, AudioEngine::kInvalidId);
         pushMouse(SDL_MOUSEBUTTONDOWN, Vec2(360, 640));
@@ -91,6 +122,7 @@ TEST_F(DesktopAppTest, LeavingTheWindowSendsTheGameToTheBackgroundAndBack) {
         EXPECT_TRUE(engine().isAnimating());
         EXPECT_EQ(AudioEngine::instance().getState(music), AudioState::Playing);
         EXPECT_EQ(engine().frameCount(), frames + 1);
+        EXPECT_EQ(app.log, (std::vector<std::string>{"background", "foreground"})) << "one trip each way";
         AudioEngine::instance().stop(music);
     }
 }
@@ -110,9 +142,34 @@ TEST_F(DesktopAppTest, ClosingTheWindowEndsTheLoopTheSceneAndTheSound) {
     EXPECT_FALSE(UrlOpener::instance().hasHandler()) << "nothing is left to open URLs with";
 }
 
-TEST_F(DesktopAppTest, RunReturnsOneWhenNoFirstSceneIsMade) {
-    EXPECT_EQ(app_->run([] { return static_cast<Scene*>(nullptr); }), 1);
-    EXPECT_TRUE(app_->isClosed());
+TEST_F(DesktopAppTest, RunAsksForTheSurfaceOpensTheWindowLaunchesAndLoopsUntilClosed) {
+    app_.reset();
+    RecordingApp app;
+    // Only what every driver gives, so the window opens wherever the tests run.
+    app.attributes = ContextAttributes{8, 8, 8, 8, 16, 0, 0};
+    uint64_t launchFrame = 0;
+    app.launch = [&] {
+        launchFrame = engine().frameCount();
+        EXPECT_EQ(engine().view().getContextAttributes(), app.attributes);
+        EXPECT_EQ(engine().application(), &app);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        EXPECT_EQ(SDL_PushEvent(&quit), 1) << SDL_GetError();
+        return true;
+    };
+    EXPECT_EQ(DesktopApp::run(app, DesktopSettings{WindowSettings{}, "dummy"}), 0);
+    EXPECT_EQ(app.log, (std::vector<std::string>{"before view", "launch"}));
+    EXPECT_EQ(engine().frameCount(), launchFrame) << "the quit queued at launch ends the loop before a frame";
+    EXPECT_EQ(engine().application(), nullptr) << "the closed window lets the application go";
+    engine().view().setContextAttributes({});
+}
+
+TEST_F(DesktopAppTest, RunReturnsOneWhenTheApplicationCannotLaunch) {
+    app_.reset();
+    RecordingApp app;
+    app.launch = [] { return false; };
+    EXPECT_EQ(DesktopApp::run(app, DesktopSettings{WindowSettings{}, "dummy"}), 1);
+    EXPECT_EQ(engine().application(), nullptr);
 }
 
 }  // namespace
