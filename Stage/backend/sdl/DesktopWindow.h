@@ -25,7 +25,7 @@ struct WindowSettings {
     int width = 0;
     int height = 0;
     /// The surface's bits and samples; `DesktopApp` takes them from the view.
-    ContextAttributes context;
+    ContextAttributes context{};
     /// Context kinds to try, in order; the first that opens is kept.
     std::vector<GlContextKind> contextKinds = {GlContextKind::Es2, GlContextKind::DesktopGl21};
 };
