@@ -78,7 +78,7 @@ void HandlerMessage::handlerMessage(const std::shared_ptr<Message>& message) con
     if (_handler) {
         _handler->doMessage(keep);
     } else if (g_observers) {
-        g_observers->notify(kDeliveredMessageEvent, keep);
+        g_observers->notify(kDeliveredMessageEvent, keep->getMsgId(), keep->getData());
     }
 }
 

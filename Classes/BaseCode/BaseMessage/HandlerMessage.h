@@ -8,7 +8,7 @@
 
 /// A queue of delayed messages, advanced once per frame, that delivers each message whose delay
 /// has run out to one receiver: the handler given at creation, or, without one, the observers of
-/// event 2 on `g_observers` (the payload is then the `Message` itself).
+/// event 2 on `g_observers` (with the message's id and payload).
 ///
 /// Two lists with different timing:
 /// - the normal queue is sequential: only its head counts down and at most one message is

@@ -6,6 +6,7 @@
 class Observer {
 public:
     virtual ~Observer() = default;
-    /// Called with the receiver's own share of the payload; the event id tells what it holds.
-    virtual void onNotify(Payload data) = 0;
+    /// One publication: the id and the payload of what was published (a delivered message's, a
+    /// finished process's action's), the payload the observer's own copy.
+    virtual void onNotify(int id, Payload data) = 0;
 };

@@ -18,9 +18,9 @@ void Subject::removeObserver(int id, const std::shared_ptr<Observer>& observer) 
     if (entry->second.empty()) _observers.erase(entry);
 }
 
-void Subject::notify(int id, const Payload& data) const {
-    const auto entry = _observers.find(id);
+void Subject::notify(int event, int id, const Payload& data) const {
+    const auto entry = _observers.find(event);
     if (entry == _observers.end()) return;
     const auto snapshot = entry->second;
-    for (const auto& observer : snapshot) observer->onNotify(data);
+    for (const auto& observer : snapshot) observer->onNotify(id, data);
 }

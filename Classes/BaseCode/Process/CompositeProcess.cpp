@@ -18,5 +18,5 @@ void CompositeProcess::update(float dt) {
     _elapsed += dt;
     if (_delay > _elapsed) return;
     _finished = true;
-    if (g_observers) g_observers->notify(kProcessActionEvent, _action);
+    if (g_observers) g_observers->notify(kProcessActionEvent, _action->getId(), _action->getData());
 }

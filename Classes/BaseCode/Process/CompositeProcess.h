@@ -5,9 +5,9 @@
 #include "BaseCode/Process/BaseAction.h"
 #include "BaseCode/Process/Process.h"
 
-/// A process that, once `delay` seconds have gathered, publishes its action on `g_observers` under
-/// event 1 (a delay of 0 or less publishes on the first update). Its container removes it in the
-/// same update, so it publishes once.
+/// A process that, once `delay` seconds have gathered, publishes its action's id and payload on
+/// `g_observers` under event 1 (a delay of 0 or less publishes on the first update). Its container
+/// removes it in the same update, so it publishes once.
 class CompositeProcess : public Process {
 public:
     static std::shared_ptr<CompositeProcess> create(int id, float delay, Payload data = {});

@@ -7,7 +7,7 @@
 class IMainScreen {
 public:
     virtual ~IMainScreen() = default;
-    /// `data` is empty, a shared int or an array borrowed for the duration of the call, as the
-    /// event id says; copy what is needed before returning.
+    /// `data` is the screen's own copy of the event's payload (none, one int or a list; see
+    /// `UIEvent` for what each event carries); it may be kept. Read it by `data.kind()`.
     virtual void updateUI(int event, Payload data) = 0;
 };

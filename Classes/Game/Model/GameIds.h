@@ -5,7 +5,7 @@ namespace GameCommand {
 inline constexpr int INIT = 1;
 inline constexpr int START_GAME = 2;
 inline constexpr int NEXT_BRICK = 3;
-/// Payload: a shared int, one of `GameAction`.
+/// Payload: one int, a `GameAction`.
 inline constexpr int DO_ACTION = 4;
 inline constexpr int LOCK_BRICK = 5;
 inline constexpr int PAUSE = 6;
@@ -28,29 +28,30 @@ inline constexpr int HARD_DROP = 6;
 inline constexpr int ROTATE = 7;
 }  // namespace GameAction
 
-/// UI events the model posts through `g_layerMgr->updateUI` (ids 1000 and above), with their
-/// payloads. Array payloads are borrowed for the duration of the call.
+/// UI events the model posts through `g_layerMgr->updateUI` (ids 1000 and above), with what their
+/// payloads hold. A payload knows its own kind (`Payload::kind()`), so a receiver reads it by kind
+/// and may keep it; the lists below say what to expect.
 namespace UIEvent {
 /// A new game is set up. No payload.
 inline constexpr int INIT_DONE = 1000;
 /// The game has started. No payload.
 inline constexpr int GAME_STARTED = 1001;
-/// The board changed. No payload, or after a lock cycle four int64_t: stack height, score,
-/// level goal, level.
+/// The board changed. No payload, or after a lock cycle a list of four int64_t: stack
+/// height, score, level goal, level.
 inline constexpr int BOARD_CHANGED = 1003;
-/// The queue of next kinds changed. Shared int: the number of pieces spawned.
+/// The queue of next kinds changed. One int: the number of pieces spawned.
 inline constexpr int QUEUE_CHANGED = 1004;
-/// A piece went into the hold. Shared int: its kind.
+/// A piece went into the hold. One int: its kind.
 inline constexpr int BRICK_HELD = 1006;
-/// A level text update. Shared int: the level. Understood by the game screen, posted by no one.
+/// A level text update. One int: the level. Understood by the game screen, posted by no one.
 inline constexpr int LEVEL_TEXT = 1007;
-/// The level goal at the start of a game. Shared int.
+/// The level goal at the start of a game. One int.
 inline constexpr int LEVEL_GOAL = 1008;
-/// A hard drop moved the piece, before it locks. Three int32_t: pivot id, kind, rotation.
+/// A hard drop moved the piece, before it locks. A list of three int32_t: pivot id, kind, rotation.
 inline constexpr int HARD_DROP = 1009;
-/// The board removed a full row. Shared int: the row counted from the bottom (0 = bottom row).
+/// The board removed a full row. One int: the row counted from the bottom (0 = bottom row).
 inline constexpr int ROW_REMOVED = 1010;
-/// A clear continued a combo. Shared int: the combo count, 1 or more.
+/// A clear continued a combo. One int: the combo count, 1 or more.
 inline constexpr int COMBO = 1011;
 /// A clear emptied the board. No payload.
 inline constexpr int BOARD_CLEARED = 1012;

@@ -26,7 +26,7 @@ constexpr int kGoalPerLevel = 5;
 constexpr int kComboBonus = 50;
 constexpr int kClearedBoardBonus = 10000;
 
-void post(int event, Payload data = nullptr) {
+void post(int event, Payload data = {}) {
     assert(g_layerMgr && "create g_layerMgr before the game model posts UI events");
     g_layerMgr->updateUI(event, std::move(data));
 }
@@ -201,7 +201,7 @@ void World::processDoAction(int action) {
             if (_phase == PHASE_LOCK_PENDING && _logic->canMoveDown()) _phase = PHASE_FALLING;
         } else if (action == GameAction::HARD_DROP) {
             const Brick& brick = _logic->getBrick();
-            int32_t dropped[3] = {brick.id, brick.type, brick.rotation};
+            const int32_t dropped[3] = {brick.id, brick.type, brick.rotation};
             post(UIEvent::HARD_DROP, borrowedArray(dropped));
             vibrate();
             processLockBrick();
@@ -298,7 +298,7 @@ void World::setLevel(int n) {
 
 void World::processRemoveLineDone() {
     LOG_INFO("processRemoveLineDone");
-    int64_t values[4] = {_stackHeight, _score, _levelGoal, _level};
+    const int64_t values[4] = {_stackHeight, _score, _levelGoal, _level};
     post(UIEvent::BOARD_CHANGED, borrowedArray(values));
     processCheckEndGame();
 }

@@ -57,9 +57,9 @@ public:
     /// a board: automation, tests).
     const GameLogic& getLogic() const { return *_logic; }
 
-    /// Runs one command; ids outside 1..11 are ignored. Only DO_ACTION reads `payload` (a shared
-    /// int action).
-    void gameStep(int command, Payload payload = nullptr);
+    /// Runs one command; ids outside 1..11 are ignored. Only DO_ACTION reads `payload` (one int, a
+    /// `GameAction`).
+    void gameStep(int command, Payload payload = {});
     /// Messages routed through the message sink: id 3 spawns the next piece, others are ignored.
     void update(int id, Payload payload);
     /// The per-frame step: `dt` seconds since the last frame. Runs the fall and lock timers while

@@ -22,7 +22,7 @@ public:
         payloads.push_back(message->getData());
         if (react) react(*message);
     }
-    void onNotify(Payload) override {}
+    void onNotify(int, Payload) override {}
 
     std::vector<int> ids;
     std::vector<Payload> payloads;
@@ -142,7 +142,7 @@ TEST_F(HandlerMessageTest, PayloadArrivesUnchanged) {
     ASSERT_EQ(receiver->payloads.size(), 2u);
     EXPECT_EQ(receiver->payloads[1], shared);
     EXPECT_EQ(payloadInt(receiver->payloads[1]), 42);
-    EXPECT_EQ(receiver->payloads[0], nullptr) << "an empty payload stays empty";
+    EXPECT_TRUE(receiver->payloads[0].empty()) << "an empty payload stays empty";
 }
 
 TEST_F(HandlerMessageTest, CurrentIdIsTheHeadOfTheNormalQueue) {
@@ -200,10 +200,9 @@ TEST_F(HandlerMessageTest, CleanupDuringAHeadDeliveryKeepsWhatIsPostedAfterIt) {
 
 class ObserverOfMessages : public Observer {
 public:
-    void onNotify(Payload data) override {
-        const auto message = std::static_pointer_cast<Message>(data);
-        ids.push_back(message->getMsgId());
-        payloads.push_back(message->getData());
+    void onNotify(int id, Payload data) override {
+        ids.push_back(id);
+        payloads.push_back(data);
     }
     std::vector<int> ids;
     std::vector<Payload> payloads;

@@ -12,11 +12,13 @@ namespace {
 class Named : public Observer {
 public:
     Named(std::string name, std::vector<std::string>& journal) : _name(std::move(name)), _journal(journal) {}
-    void onNotify(Payload data) override {
+    void onNotify(int id, Payload data) override {
         _journal.push_back(_name);
+        lastId = id;
         last = data;
         if (react) react();
     }
+    int lastId = -1;
     Payload last;
     std::function<void()> react;
 
@@ -34,7 +36,7 @@ protected:
     /// Who heard one publication of `id`, in any order.
     std::vector<std::string> heard(int id) {
         journal.clear();
-        subject->notify(id, {});
+        subject->notify(id, 0, {});
         std::sort(journal.begin(), journal.end());
         return journal;
     }
@@ -45,8 +47,9 @@ TEST_F(SubjectTest, PublishesOnlyToTheObserversOfTheId) {
     subject->addObserver(1, a);
     EXPECT_TRUE(heard(2).empty()) << "an id without an entry calls nobody";
     const Payload data = intPayload(5);
-    subject->notify(1, data);
+    subject->notify(1, 40, data);
     EXPECT_EQ(journal, std::vector<std::string>{"a"});
+    EXPECT_EQ(a->lastId, 40);
     EXPECT_EQ(a->last, data);
 }
 
@@ -113,7 +116,7 @@ TEST_F(SubjectTest, AnObserverThatUnregistersItselfLivesUntilThePublicationEnds)
         };
         subject->addObserver(1, self);
     }
-    subject->notify(1, {});
+    subject->notify(1, 0, {});
     EXPECT_TRUE(aliveAfterRemoval);
     EXPECT_TRUE(watch.expired()) << "the registry held the last share";
 }

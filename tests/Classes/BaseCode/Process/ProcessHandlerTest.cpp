@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "BaseCode/BaseMessage/Subject.h"
-#include "BaseCode/Process/BaseAction.h"
 
 namespace {
 
@@ -16,18 +15,17 @@ constexpr float kDt = 0.125f;
 // Hears event 1 and keeps what each published action carried, with the update it came in.
 class ActionLog : public Observer {
 public:
-    void onNotify(Payload data) override {
-        const auto action = std::static_pointer_cast<BaseAction>(data);
-        ids.push_back(action->getId());
-        payloads.push_back(action->getData());
+    void onNotify(int id, Payload data) override {
+        ids.push_back(id);
+        payloads.push_back(data);
         updates.push_back(currentUpdate);
-        if (react) react(*action);
+        if (react) react(id);
     }
     std::vector<int> ids;
     std::vector<Payload> payloads;
     std::vector<int> updates;
     int currentUpdate = 0;
-    std::function<void(const BaseAction&)> react;
+    std::function<void(int id)> react;
 };
 
 class ProcessTest : public ::testing::Test {
@@ -111,17 +109,17 @@ TEST_F(ProcessTest, PublishedActionCarriesTheIdAndPayloadGivenWhenAdded) {
     EXPECT_EQ(log->ids, (std::vector<int>{10, 20}));
     EXPECT_EQ(log->payloads[0], data);
     EXPECT_EQ(payloadInt(log->payloads[0]), 77);
-    EXPECT_EQ(log->payloads[1], nullptr);
+    EXPECT_TRUE(log->payloads[1].empty());
 }
 
 TEST_F(ProcessTest, ProcessesAddedWhileOnePublishesStartOnTheNextUpdate) {
     auto handler = ProcessHandler::create();
-    log->react = [&](const BaseAction& action) {
-        if (action.getId() >= 100) return;
+    log->react = [&](int id) {
+        if (id >= 100) return;
         // Enough additions to move the containers' storage.
         for (int i = 0; i < 32; ++i) {
-            handler->addParallelProcess(100 + action.getId(), 0.0f);
-            handler->addProcessQueue(200 + action.getId(), 0.0f);
+            handler->addParallelProcess(100 + id, 0.0f);
+            handler->addProcessQueue(200 + id, 0.0f);
         }
     };
     handler->addParallelProcess(1, 0.0f);

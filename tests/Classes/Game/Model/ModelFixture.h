@@ -25,8 +25,9 @@
 /// One UI event as a screen saw it, with its payload copied out during the call.
 struct RecordedEvent {
     int id;
-    /// Empty, one int, three ints (1009) or four 64-bit values (1003 after a lock cycle).
+    /// The payload's values, widened: none, one int, or the list.
     std::vector<int64_t> values;
+    Payload::Kind kind = Payload::Kind::None;
 };
 
 /// A main screen that keeps every UI event it receives. `onEvent` lets a test look at the model
@@ -34,15 +35,19 @@ struct RecordedEvent {
 class RecordingScreen : public IMainScreen {
 public:
     void updateUI(int event, Payload data) override {
-        RecordedEvent recorded{event, {}};
-        if (data) {
-            if (event == UIEvent::BOARD_CHANGED) {
-                for (size_t i = 0; i < 4; ++i) recorded.values.push_back(payloadAt<int64_t>(data, i));
-            } else if (event == UIEvent::HARD_DROP) {
-                for (size_t i = 0; i < 3; ++i) recorded.values.push_back(payloadAt<int32_t>(data, i));
-            } else {
+        RecordedEvent recorded{event, {}, data.kind()};
+        switch (data.kind()) {
+            case Payload::Kind::None:
+                break;
+            case Payload::Kind::Int32:
                 recorded.values.push_back(payloadInt(data));
-            }
+                break;
+            case Payload::Kind::Int32List:
+                for (size_t i = 0; i < data.size(); ++i) recorded.values.push_back(payloadAt<int32_t>(data, i));
+                break;
+            case Payload::Kind::Int64List:
+                for (size_t i = 0; i < data.size(); ++i) recorded.values.push_back(payloadAt<int64_t>(data, i));
+                break;
         }
         events.push_back(recorded);
         if (onEvent) onEvent(recorded);

@@ -146,6 +146,8 @@ TEST_F(WorldTest, LandedPieceLocksAfterHalfASecond) {
     stepFrames(1);
     EXPECT_EQ(screen_.lockCycles(), 1);
     EXPECT_EQ(screen_.lastValues(UIEvent::BOARD_CHANGED), (std::vector<int64_t>{2, 0, 75, 15}));
+    EXPECT_EQ(screen_.events[screen_.events.size() - 3].kind, Payload::Kind::Int64List)
+        << "the lock cycle's values, before the next piece's events 1004 and 1003";
     EXPECT_EQ(world().getPiece(Utility::getId(23, 5)).type, O);
     EXPECT_EQ(brick().type, I) << "the next piece entered";
     EXPECT_EQ(pivot().row, 1);
@@ -215,6 +217,7 @@ TEST_F(WorldTest, HardDropLocksAtOnceWithThePieceAlreadyOnTheBoard) {
     bool cellsDrawnAtDrop = false;
     screen_.onEvent = [&](const RecordedEvent& event) {
         if (event.id != UIEvent::HARD_DROP) return;
+        EXPECT_EQ(event.kind, Payload::Kind::Int32List);
         cellsDrawnAtDrop = world().getPiece(static_cast<int>(event.values[0])).type == T;
     };
     play("H");
@@ -255,7 +258,7 @@ TEST_F(WorldTest, UnknownActionsAndCommandsChangeNothing) {
     EXPECT_EQ(log_->countContaining("doAction 8"), 1);
     EXPECT_EQ(log_->countContaining("did not do action 8"), 1);
     for (const int command : {0, 12, 999}) world().gameStep(command);
-    world().update(7, nullptr);
+    world().update(7, {});
     EXPECT_EQ(screen_.events.size(), events);
     EXPECT_EQ(brick().id, World::SPAWN_ID);
     EXPECT_EQ(world().getGameState(), World::STATE_PLAYING);
@@ -267,13 +270,13 @@ TEST_F(WorldTest, SpawnCommandsWhileAPieceIsInPlayAreIgnored) {
     // A late row-clear signal or a second countdown end must not put a second piece on the board.
     world().gameStep(GameCommand::REMOVE_LINE_DONE);
     world().gameStep(GameCommand::NEXT_BRICK);
-    world().update(GameCommand::NEXT_BRICK, nullptr);
+    world().update(GameCommand::NEXT_BRICK, {});
     EXPECT_EQ(screen_.events.size(), events);
     EXPECT_EQ(playfieldBlocks(), 4);
     EXPECT_EQ(brick().type, T);
     // The message route spawns the first piece like command 3 does.
     setUpGame({O, I, T, L});
-    world().update(GameCommand::NEXT_BRICK, nullptr);
+    world().update(GameCommand::NEXT_BRICK, {});
     EXPECT_EQ(brick().type, O);
 }
 
