@@ -7,10 +7,13 @@
 #include "Stage/base/Log.h"
 
 /// Collects the engine log's lines while it lives and restores the level and the sink after.
+///
+/// Captures every level by default, whatever VANTOR_LOG says, so a test that expects a line sees it
+/// even when the suite runs with VANTOR_LOG=none.
 class LogCapture {
 public:
-    /// Captures at the current level, or at `captureLevel` when given.
-    explicit LogCapture(stage::LogLevel captureLevel = stage::Log::level()) : _savedLevel(stage::Log::level()) {
+    /// Captures at `captureLevel` and above (every line by default).
+    explicit LogCapture(stage::LogLevel captureLevel = stage::LogLevel::Debug) : _savedLevel(stage::Log::level()) {
         stage::Log::setLevel(captureLevel);
         stage::Log::setSink([this](stage::LogLevel level, const std::string& line) {
             _levels.push_back(level);

@@ -69,6 +69,26 @@ TEST(Log, LongLinesAreWrittenWhole) {
     EXPECT_EQ(log.lines()[0], big + "|end");
 }
 
+// Tests that expect a line must see it even when the suite runs with VANTOR_LOG=none.
+TEST(LogCaptureTest, SeesEveryLevelWhateverTheStartLevelAndRestoresIt) {
+    const stage::LogLevel saved = stage::Log::level();
+    for (stage::LogLevel start : {stage::LogLevel::None, stage::LogLevel::Error, stage::LogLevel::Info}) {
+        stage::Log::setLevel(start);
+        {
+            LogCapture log;
+            STAGE_LOG(stage::LogLevel::Debug, "debug line");
+            EXPECT_EQ(log.lines(), std::vector<std::string>{"debug line"}) << static_cast<int>(start);
+        }
+        EXPECT_EQ(stage::Log::level(), start);
+    }
+    {
+        LogCapture errorsOnly(stage::LogLevel::Error);
+        STAGE_LOG(stage::LogLevel::Warning, "filtered");
+        EXPECT_TRUE(errorsOnly.lines().empty());
+    }
+    stage::Log::setLevel(saved);
+}
+
 // Run by its own CTest entry with VANTOR_LOG set (see CMakeLists.txt): the level a process starts
 // with comes from the environment.
 TEST(LogEnvironment, StartLevelComesFromVantorLog) {
