@@ -1,9 +1,8 @@
 #include "Stage/anim/AnimFile.h"
 
-#include <rapidjson/error/en.h>
-
 #include "Stage/base/Log.h"
 #include "Stage/io/FileUtils.h"
+#include "Stage/io/JsonParse.h"
 
 namespace stage::anim_file {
 
@@ -22,10 +21,8 @@ std::optional<rapidjson::Document> readJson(const std::string& file, const char*
     auto text = readText(file, what);
     if (!text) return std::nullopt;
     rapidjson::Document document;
-    document.Parse(text->c_str(), text->size());
-    if (document.HasParseError()) {
-        STAGE_LOG(LogLevel::Error, "%s: %s is not valid JSON at offset %zu: %s", what, file.c_str(),
-                  document.GetErrorOffset(), rapidjson::GetParseError_En(document.GetParseError()));
+    if (const auto error = parseJson(*text, document)) {
+        STAGE_LOG(LogLevel::Error, "%s: %s: %s", what, file.c_str(), error->c_str());
         return std::nullopt;
     }
     if (!document.IsObject()) {
@@ -33,36 +30,6 @@ std::optional<rapidjson::Document> readJson(const std::string& file, const char*
         return std::nullopt;
     }
     return document;
-}
-
-float number(const rapidjson::Value& object, const char* key, float fallback) {
-    auto member = object.FindMember(key);
-    if (member == object.MemberEnd() || !member->value.IsNumber()) return fallback;
-    return member->value.GetFloat();
-}
-
-std::string string(const rapidjson::Value& object, const char* key, const std::string& fallback) {
-    auto member = object.FindMember(key);
-    if (member == object.MemberEnd() || !member->value.IsString()) return fallback;
-    return {member->value.GetString(), member->value.GetStringLength()};
-}
-
-bool boolean(const rapidjson::Value& object, const char* key, bool fallback) {
-    auto member = object.FindMember(key);
-    if (member == object.MemberEnd() || !member->value.IsBool()) return fallback;
-    return member->value.GetBool();
-}
-
-const rapidjson::Value* array(const rapidjson::Value& object, const char* key) {
-    auto member = object.FindMember(key);
-    if (member == object.MemberEnd() || !member->value.IsArray()) return nullptr;
-    return &member->value;
-}
-
-const rapidjson::Value* object(const rapidjson::Value& object, const char* key) {
-    auto member = object.FindMember(key);
-    if (member == object.MemberEnd() || !member->value.IsObject()) return nullptr;
-    return &member->value;
 }
 
 std::optional<Color4F> parseHexColor(const std::string& text) {

@@ -15,19 +15,10 @@ namespace stage::anim_file {
 /// The whole text of `file`, or nothing after one error line naming `what` and the file.
 std::optional<std::string> readText(const std::string& file, const char* what);
 
-/// `file` parsed as JSON, or nothing after one error line naming `what`, the file and, for bad
-/// JSON, the byte offset and the parser's reason.
+/// `file` parsed as JSON (nesting bounded, see JsonParse.h), or nothing after one error line naming
+/// `what`, the file and, for bad JSON, the byte offset and the parser's reason. Read its members
+/// with `JsonFields`.
 std::optional<rapidjson::Document> readJson(const std::string& file, const char* what);
-
-/// The member `key` of `object` when it is a number, else `fallback`.
-float number(const rapidjson::Value& object, const char* key, float fallback);
-/// The member `key` of `object` when it is a string, else `fallback`.
-std::string string(const rapidjson::Value& object, const char* key, const std::string& fallback = {});
-/// The member `key` of `object` when it is a boolean, else `fallback`.
-bool boolean(const rapidjson::Value& object, const char* key, bool fallback);
-/// The member `key` of `object` when it has the given type, else nullptr.
-const rapidjson::Value* array(const rapidjson::Value& object, const char* key);
-const rapidjson::Value* object(const rapidjson::Value& object, const char* key);
 
 /// Parses "RRGGBB" or "RRGGBBAA" (hex, either case; alpha 1 when absent). Nothing for other text.
 std::optional<Color4F> parseHexColor(const std::string& text);

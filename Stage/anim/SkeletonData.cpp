@@ -4,18 +4,24 @@
 
 #include "Stage/anim/AnimFile.h"
 #include "Stage/base/Log.h"
+#include "Stage/io/JsonFields.h"
 
 namespace stage {
 
 /// Reads one skeleton JSON document into a SkeletonData; the first fault ends the reading with
-/// one error line naming the file.
+/// one error line naming the file and, for a value of the wrong type, the member.
 class SkeletonJsonReader {
 public:
-    SkeletonJsonReader(SkeletonData& data, const std::string& file, float scale)
-        : _data(data), _file(file), _scale(scale) {}
+    SkeletonJsonReader(SkeletonData& data, const std::string& file, const std::string& atlasFile, float scale)
+        : _data(data), _file(file), _atlasFile(atlasFile), _scale(scale) {}
 
-    bool read(const rapidjson::Value& root) {
-        return readBones(root) && readSlots(root) && readSkins(root) && readAnimations(root);
+    bool read(const rapidjson::Value& document) {
+        try {
+            JsonFields root(document, "");
+            return readBones(root) && readSlots(root) && readSkins(root) && readAnimations(root);
+        } catch (const JsonFields::Error& error) {
+            return fail("%s", error.what());
+        }
     }
 
 private:
@@ -30,94 +36,90 @@ private:
         return false;
     }
 
-    bool readBones(const Value& root) {
-        const Value* bones = anim_file::array(root, "bones");
-        if (!bones) return fail("no \"bones\" list");
-        for (const Value& item : bones->GetArray()) {
+    bool readBones(JsonFields& root) {
+        if (!root.has("bones")) return fail("no \"bones\" list");
+        for (JsonFields& item : root.objects("bones")) {
             SkeletonData::Bone bone;
-            bone.name = anim_file::string(item, "name");
+            bone.name = item.string("name", "");
             if (bone.name.empty()) return fail("a bone without a name");
-            const std::string parent = anim_file::string(item, "parent");
+            const std::string parent = item.string("parent", "");
             if (!parent.empty()) {
                 bone.parent = _data.findBone(parent);
                 if (bone.parent < 0)
                     return fail("bone \"%s\" names an unknown parent \"%s\"", bone.name.c_str(),
                                 parent.c_str());
             }
-            bone.x = anim_file::number(item, "x", 0) * _scale;
-            bone.y = anim_file::number(item, "y", 0) * _scale;
-            bone.rotation = anim_file::number(item, "rotation", 0);
-            bone.scaleX = anim_file::number(item, "scaleX", 1);
-            bone.scaleY = anim_file::number(item, "scaleY", 1);
+            bone.x = item.number("x", 0) * _scale;
+            bone.y = item.number("y", 0) * _scale;
+            bone.rotation = item.number("rotation", 0);
+            bone.scaleX = item.number("scaleX", 1);
+            bone.scaleY = item.number("scaleY", 1);
             _data._bones.push_back(bone);
         }
         return true;
     }
 
-    bool readColor(const Value& item, const char* key, Color4F& color, const std::string& owner) {
-        if (!item.HasMember(key)) return true;
-        auto parsed = anim_file::parseHexColor(anim_file::string(item, key));
+    bool readColor(JsonFields& item, const char* key, Color4F& color, const std::string& owner) {
+        if (!item.has(key)) return true;
+        auto parsed = anim_file::parseHexColor(item.string(key, ""));
         if (!parsed) return fail("%s has a colour that is not RRGGBBAA", owner.c_str());
         color = *parsed;
         return true;
     }
 
-    bool readSlots(const Value& root) {
-        const Value* slots = anim_file::array(root, "slots");
-        if (!slots) return true;
-        for (const Value& item : slots->GetArray()) {
+    bool readSlots(JsonFields& root) {
+        for (JsonFields& item : root.objects("slots")) {
             SkeletonData::Slot slot;
-            slot.name = anim_file::string(item, "name");
+            slot.name = item.string("name", "");
             if (slot.name.empty()) return fail("a slot without a name");
-            const std::string bone = anim_file::string(item, "bone");
+            const std::string bone = item.string("bone", "");
             slot.bone = _data.findBone(bone);
             if (slot.bone < 0)
                 return fail("slot \"%s\" names an unknown bone \"%s\"", slot.name.c_str(), bone.c_str());
             if (!readColor(item, "color", slot.color, "slot \"" + slot.name + "\"")) return false;
-            slot.attachment = anim_file::string(item, "attachment");
-            slot.additive = anim_file::string(item, "blend") == "additive";
+            slot.attachment = item.string("attachment", "");
+            slot.additive = item.string("blend", "") == "additive";
             _data._slots.push_back(slot);
         }
         return true;
     }
 
-    bool readSkins(const Value& root) {
-        auto member = root.FindMember("skins");
-        if (member == root.MemberEnd()) return true;
+    bool readSkins(JsonFields& root) {
+        const Value* skins = root.value("skins");
+        if (!skins) return true;
         // Newer files list skins with a name each; older ones key them by name.
-        if (member->value.IsArray()) {
-            for (const Value& item : member->value.GetArray()) {
-                const Value* attachments = anim_file::object(item, "attachments");
-                static const Value kNone(rapidjson::kObjectType);
-                if (!readSkin(anim_file::string(item, "name"), attachments ? *attachments : kNone))
-                    return false;
+        if (skins->IsArray()) {
+            for (JsonFields& item : root.objects("skins")) {
+                static const Value kNoAttachments(rapidjson::kObjectType);
+                JsonFields attachments = item.has("attachments")
+                                             ? item.object("attachments")
+                                             : JsonFields(kNoAttachments, item.pathOf("attachments"));
+                if (!readSkin(item.string("name", ""), attachments)) return false;
             }
             return true;
         }
-        if (!member->value.IsObject()) return fail("\"skins\" is neither a list nor an object");
-        for (const auto& skin : member->value.GetObject()) {
-            if (!skin.value.IsObject()) return fail("skin \"%s\" is not an object", skin.name.GetString());
-            if (!readSkin(skin.name.GetString(), skin.value)) return false;
+        if (!skins->IsObject()) return fail("\"skins\" is neither a list nor an object");
+        JsonFields byName = root.object("skins");
+        for (const std::string& name : byName.keys()) {
+            JsonFields slots = byName.object(name.c_str());
+            if (!readSkin(name, slots)) return false;
         }
         return true;
     }
 
-    bool readSkin(const std::string& name, const Value& slots) {
+    bool readSkin(const std::string& name, JsonFields& slots) {
         if (name.empty()) return fail("a skin without a name");
         SkeletonData::Skin skin;
         skin.name = name;
-        for (const auto& slotEntry : slots.GetObject()) {
-            const int slot = _data.findSlot(slotEntry.name.GetString());
+        for (const std::string& slotName : slots.keys()) {
+            const int slot = _data.findSlot(slotName);
             if (slot < 0)
-                return fail("skin \"%s\" names an unknown slot \"%s\"", name.c_str(),
-                            slotEntry.name.GetString());
-            if (!slotEntry.value.IsObject()) continue;
-            for (const auto& attachmentEntry : slotEntry.value.GetObject()) {
-                const Value& item = attachmentEntry.value;
-                if (!item.IsObject()) continue;
+                return fail("skin \"%s\" names an unknown slot \"%s\"", name.c_str(), slotName.c_str());
+            JsonFields attachments = slots.object(slotName.c_str());
+            for (const std::string& key : attachments.keys()) {
+                JsonFields item = attachments.object(key.c_str());
                 // Meshes, bounding boxes, paths, points and clipping are not played: they are skipped.
-                if (anim_file::string(item, "type", "region") != "region") continue;
-                const std::string key = attachmentEntry.name.GetString();
+                if (item.string("type", "region") != "region") continue;
                 SkeletonData::RegionAttachment attachment;
                 if (!readRegionAttachment(item, key, attachment)) return false;
                 skin.attachments[{slot, key}] = attachment;
@@ -127,97 +129,89 @@ private:
         return true;
     }
 
-    bool readRegionAttachment(const Value& item, const std::string& key,
+    bool readRegionAttachment(JsonFields& item, const std::string& key,
                               SkeletonData::RegionAttachment& attachment) {
-        const std::string name = anim_file::string(item, "name", key);
-        const std::string path = anim_file::string(item, "path", name);
+        const std::string name = item.string("name", key);
+        const std::string path = item.string("path", name);
         const AtlasRegion* region = _data._atlas.findRegion(path);
+        // Name the atlas too: a region missing from it is most often an atlas cut short.
         if (!region)
-            return fail("attachment \"%s\" needs the region \"%s\", which the atlas lacks", key.c_str(),
-                        path.c_str());
+            return fail("attachment \"%s\" needs the region \"%s\", which the atlas %s lacks", key.c_str(),
+                        path.c_str(), _atlasFile.c_str());
         attachment.region = static_cast<int>(region - _data._atlas.regions().data());
-        attachment.x = anim_file::number(item, "x", 0) * _scale;
-        attachment.y = anim_file::number(item, "y", 0) * _scale;
-        attachment.rotation = anim_file::number(item, "rotation", 0);
-        attachment.scaleX = anim_file::number(item, "scaleX", 1);
-        attachment.scaleY = anim_file::number(item, "scaleY", 1);
-        attachment.width =
-            anim_file::number(item, "width", static_cast<float>(region->originalWidth)) * _scale;
-        attachment.height =
-            anim_file::number(item, "height", static_cast<float>(region->originalHeight)) * _scale;
+        attachment.x = item.number("x", 0) * _scale;
+        attachment.y = item.number("y", 0) * _scale;
+        attachment.rotation = item.number("rotation", 0);
+        attachment.scaleX = item.number("scaleX", 1);
+        attachment.scaleY = item.number("scaleY", 1);
+        attachment.width = item.number("width", static_cast<float>(region->originalWidth)) * _scale;
+        attachment.height = item.number("height", static_cast<float>(region->originalHeight)) * _scale;
         return readColor(item, "color", attachment.color, "attachment \"" + key + "\"");
     }
 
-    bool readAnimations(const Value& root) {
-        const Value* animations = anim_file::object(root, "animations");
-        if (!animations) return true;
-        for (const auto& entry : animations->GetObject()) {
+    bool readAnimations(JsonFields& root) {
+        if (!root.has("animations")) return true;
+        JsonFields animations = root.object("animations");
+        for (const std::string& name : animations.keys()) {
             SkeletonData::Animation animation;
-            animation.name = entry.name.GetString();
-            if (!entry.value.IsObject())
-                return fail("animation \"%s\" is not an object", animation.name.c_str());
-            if (!readBoneTimelines(entry.value, animation) || !readSlotTimelines(entry.value, animation))
-                return false;
+            animation.name = name;
+            JsonFields entry = animations.object(name.c_str());
+            if (!readBoneTimelines(entry, animation) || !readSlotTimelines(entry, animation)) return false;
             _data._animations.push_back(std::move(animation));
         }
         return true;
     }
 
-    /// Reads the keys of `list` into `track`, each value through `valueOf`; false on keys out of
-    /// time order or a value `valueOf` refuses.
+    /// Reads the keys of the list `kind` of `owner` into `track`, each value through `valueOf`;
+    /// false on keys out of time order or a value `valueOf` refuses.
     template <typename V, typename ValueOf>
-    bool readKeys(const Value& list, KeyframeTrack<V>& track, SkeletonData::Animation& animation,
-                  const char* what, ValueOf valueOf) {
-        if (!list.IsArray())
-            return fail("the %s keys of \"%s\" are not a list", what, animation.name.c_str());
+    bool readKeys(JsonFields& owner, const std::string& kind, KeyframeTrack<V>& track,
+                  SkeletonData::Animation& animation, const char* what, ValueOf valueOf) {
         float previous = 0;
-        for (const Value& key : list.GetArray()) {
-            if (!key.IsObject())
-                return fail("a %s key of \"%s\" is not an object", what, animation.name.c_str());
-            const float time = anim_file::number(key, "time", 0);
+        for (JsonFields& key : owner.objects(kind.c_str())) {
+            const float time = key.number("time", 0);
             if (time < previous)
                 return fail("the %s keys of \"%s\" are out of time order", what, animation.name.c_str());
             previous = time;
             std::optional<V> value = valueOf(key);
             if (!value) return fail("a %s key of \"%s\" has a bad value", what, animation.name.c_str());
-            // Bezier curves are played as straight lines; only "stepped" changes the blend.
-            const KeyCurve curve =
-                anim_file::string(key, "curve") == "stepped" ? KeyCurve::Stepped : KeyCurve::Linear;
-            track.add(time, std::move(*value), curve);
+            // Bezier curves (a list or numbers) are played as straight lines; only "stepped" changes
+            // the blend.
+            const Value* curve = key.value("curve");
+            const bool stepped = curve && curve->IsString() && std::string(curve->GetString()) == "stepped";
+            track.add(time, std::move(*value), stepped ? KeyCurve::Stepped : KeyCurve::Linear);
             animation.duration = std::max(animation.duration, time);
         }
         return true;
     }
 
-    bool readBoneTimelines(const Value& item, SkeletonData::Animation& animation) {
-        const Value* bones = anim_file::object(item, "bones");
-        if (!bones) return true;
-        for (const auto& entry : bones->GetObject()) {
+    bool readBoneTimelines(JsonFields& item, SkeletonData::Animation& animation) {
+        if (!item.has("bones")) return true;
+        JsonFields bones = item.object("bones");
+        for (const std::string& boneName : bones.keys()) {
             SkeletonData::BoneTimeline timeline;
-            timeline.bone = _data.findBone(entry.name.GetString());
+            timeline.bone = _data.findBone(boneName);
             if (timeline.bone < 0)
                 return fail("animation \"%s\" names an unknown bone \"%s\"", animation.name.c_str(),
-                            entry.name.GetString());
-            if (!entry.value.IsObject()) continue;
-            for (const auto& kind : entry.value.GetObject()) {
-                const std::string type = kind.name.GetString();
+                            boneName.c_str());
+            JsonFields kinds = bones.object(boneName.c_str());
+            for (const std::string& type : kinds.keys()) {
                 bool ok = true;
                 if (type == "translate") {
-                    ok = readKeys(
-                        kind.value, timeline.translate, animation, "translate", [&](const Value& key) {
-                            return std::optional<Vec2>(Vec2(anim_file::number(key, "x", 0) * _scale,
-                                                            anim_file::number(key, "y", 0) * _scale));
-                        });
+                    ok = readKeys(kinds, type, timeline.translate, animation, "translate",
+                                  [&](JsonFields& key) {
+                                      return std::optional<Vec2>(
+                                          Vec2(key.number("x", 0) * _scale, key.number("y", 0) * _scale));
+                                  });
                 } else if (type == "rotate") {
-                    ok = readKeys(kind.value, timeline.rotate, animation, "rotate", [](const Value& key) {
+                    ok = readKeys(kinds, type, timeline.rotate, animation, "rotate", [](JsonFields& key) {
                         // Older files call the angle "angle", newer ones "value".
-                        return std::optional<float>(
-                            anim_file::number(key, "value", anim_file::number(key, "angle", 0)));
+                        const float angle = key.number("angle", 0);
+                        return std::optional<float>(key.number("value", angle));
                     });
                 } else if (type == "scale") {
-                    ok = readKeys(kind.value, timeline.scale, animation, "scale", [](const Value& key) {
-                        return std::optional<Vec2>(
-                            Vec2(anim_file::number(key, "x", 1), anim_file::number(key, "y", 1)));
+                    ok = readKeys(kinds, type, timeline.scale, animation, "scale", [](JsonFields& key) {
+                        return std::optional<Vec2>(Vec2(key.number("x", 1), key.number("y", 1)));
                     });
                 }
                 if (!ok) return false;
@@ -227,35 +221,37 @@ private:
         return true;
     }
 
-    bool readSlotTimelines(const Value& item, SkeletonData::Animation& animation) {
-        const Value* slots = anim_file::object(item, "slots");
-        if (!slots) return true;
-        for (const auto& entry : slots->GetObject()) {
+    bool readSlotTimelines(JsonFields& item, SkeletonData::Animation& animation) {
+        if (!item.has("slots")) return true;
+        JsonFields slots = item.object("slots");
+        for (const std::string& slotName : slots.keys()) {
             SkeletonData::SlotTimeline timeline;
-            timeline.slot = _data.findSlot(entry.name.GetString());
+            timeline.slot = _data.findSlot(slotName);
             if (timeline.slot < 0)
                 return fail("animation \"%s\" names an unknown slot \"%s\"", animation.name.c_str(),
-                            entry.name.GetString());
-            if (!entry.value.IsObject()) continue;
-            for (const auto& kind : entry.value.GetObject()) {
-                const std::string type = kind.name.GetString();
+                            slotName.c_str());
+            JsonFields kinds = slots.object(slotName.c_str());
+            for (const std::string& type : kinds.keys()) {
                 bool ok = true;
                 if (type == "color" || type == "rgba") {
-                    ok = readKeys(kind.value, timeline.color, animation, "colour", [](const Value& key) {
-                        return anim_file::parseHexColor(anim_file::string(key, "color", "ffffffff"));
+                    ok = readKeys(kinds, type, timeline.color, animation, "colour", [](JsonFields& key) {
+                        return anim_file::parseHexColor(key.string("color", "ffffffff"));
                     });
                 } else if (type == "alpha") {
-                    ok = readKeys(kind.value, timeline.alpha, animation, "alpha", [](const Value& key) {
-                        return std::optional<float>(anim_file::number(key, "value", 1));
+                    ok = readKeys(kinds, type, timeline.alpha, animation, "alpha", [](JsonFields& key) {
+                        return std::optional<float>(key.number("value", 1));
                     });
                 } else if (type == "attachment") {
-                    ok = readKeys(kind.value, timeline.attachment, animation, "attachment",
-                                  [](const Value& key) {
-                                      // A null or missing name hides the slot.
-                                      const std::string name = anim_file::string(key, "name");
-                                      return std::optional<std::optional<std::string>>(
-                                          name.empty() ? std::nullopt : std::optional<std::string>(name));
-                                  });
+                    ok = readKeys(
+                        kinds, type, timeline.attachment, animation, "attachment", [](JsonFields& key) {
+                            // A null or missing name hides the slot.
+                            const Value* name = key.value("name");
+                            if (name && !name->IsNull() && !name->IsString())
+                                key.fail("name", "expected a string or null");
+                            const bool shown = name && name->IsString() && name->GetStringLength() > 0;
+                            return std::optional<std::optional<std::string>>(
+                                shown ? std::optional<std::string>(name->GetString()) : std::nullopt);
+                        });
                 }
                 if (!ok) return false;
             }
@@ -266,6 +262,7 @@ private:
 
     SkeletonData& _data;
     const std::string& _file;
+    const std::string& _atlasFile;
     float _scale;
 };
 
@@ -276,7 +273,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& jsonFi
     auto document = anim_file::readJson(jsonFile, "skeleton");
     if (!document) return nullptr;
     std::shared_ptr<SkeletonData> data(new SkeletonData(std::move(*atlas)));
-    SkeletonJsonReader reader(*data, jsonFile, scale);
+    SkeletonJsonReader reader(*data, jsonFile, atlasFile, scale);
     if (!reader.read(*document)) return nullptr;
     return data;
 }

@@ -4,11 +4,11 @@
 #include <unordered_map>
 
 #include "Stage/base/Log.h"
+#include "Stage/io/JsonFields.h"
 #include "Stage/scene/Layer.h"
 #include "Stage/scene/Sprite.h"
 #include "Stage/ui/Button.h"
 #include "Stage/ui/ImageView.h"
-#include "Stage/ui/LayoutFields.h"
 #include "Stage/ui/LoadingBar.h"
 #include "Stage/ui/Panel.h"
 #include "Stage/ui/Slider.h"
@@ -20,7 +20,7 @@ namespace {
 
 /// What the readers of one node share: its fields and where to report.
 struct Reading {
-    LayoutFields& fields;
+    JsonFields& fields;
     const std::string& fileName;
 
     void warn(const std::string& message) const { warnAt(fields.path(), message); }
@@ -34,23 +34,23 @@ struct Reading {
         const std::string file = fields.string(key, "");
         if (!load(file)) warn(std::string("picture '") + file + "' (" + key + ") does not load");
     }
-    void warnUnread(LayoutFields& nested) const {
+    void warnUnread(JsonFields& nested) const {
         for (const std::string& key : nested.unreadKeys())
             warnAt(nested.path(), "unknown key '" + key + "' ignored");
     }
     /// {"left", "right", "top", "bottom"} in picture points, or nothing.
     bool capInsets(CapInsets& insets) const {
         if (!fields.has("nineSlice")) return false;
-        LayoutFields slice = fields.object("nineSlice");
+        JsonFields slice = fields.object("nineSlice");
         insets = {slice.number("left", 0), slice.number("right", 0), slice.number("top", 0),
                   slice.number("bottom", 0)};
         warnUnread(slice);
         return true;
     }
     /// {"color": [r, g, b, a], "size": points}.
-    bool outline(LayoutFields& owner, Color4B& color, float& size) const {
+    bool outline(JsonFields& owner, Color4B& color, float& size) const {
         if (!owner.has("outline")) return false;
-        LayoutFields line = owner.object("outline");
+        JsonFields line = owner.object("outline");
         color = line.color4("color", Color4B::black());
         size = line.number("size", 1);
         warnUnread(line);
@@ -58,7 +58,7 @@ struct Reading {
     }
 };
 
-TextHAlignment hAlignment(LayoutFields& fields, TextHAlignment fallback) {
+TextHAlignment hAlignment(JsonFields& fields, TextHAlignment fallback) {
     return fields.choice("hAlign",
                          {{"left", TextHAlignment::Left},
                           {"center", TextHAlignment::Center},
@@ -66,7 +66,7 @@ TextHAlignment hAlignment(LayoutFields& fields, TextHAlignment fallback) {
                          fallback);
 }
 
-TextVAlignment vAlignment(LayoutFields& fields, TextVAlignment fallback) {
+TextVAlignment vAlignment(JsonFields& fields, TextVAlignment fallback) {
     return fields.choice("vAlign",
                          {{"top", TextVAlignment::Top},
                           {"center", TextVAlignment::Center},
@@ -119,7 +119,7 @@ Node* makeButton(const Reading& r) {
     button->setPressZoomEnabled(r.fields.boolean("pressZoom", false));
     button->setZoomScale(r.fields.number("zoomScale", button->getZoomScale()));
     if (r.fields.has("title")) {
-        LayoutFields title = r.fields.object("title");
+        JsonFields title = r.fields.object("title");
         button->setTitleFontSize(title.number("fontSize", button->getTitleFontSize()));
         button->setTitleColor(title.color3("color", button->getTitleColor()));
         button->setTitleOffset(title.vec2("offset", Vec2::zero()));
@@ -199,7 +199,7 @@ Node* makeSlider(const Reading& r) {
 
 }  // namespace
 
-Node* LayoutNodeFactory::make(LayoutFields& fields, const std::string& fileName) {
+Node* LayoutNodeFactory::make(JsonFields& fields, const std::string& fileName) {
     using Maker = std::function<Node*(const Reading&)>;
     static const std::unordered_map<std::string, Maker> makers = {
         {"Node", [](const Reading&) -> Node* { return Node::create(); }},

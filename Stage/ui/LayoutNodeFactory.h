@@ -4,7 +4,7 @@
 
 namespace stage {
 
-class LayoutFields;
+class JsonFields;
 class Node;
 
 /// Makes the node of one layout object from its "type" and the keys of that type (the common keys
@@ -12,9 +12,9 @@ class Node;
 /// warning naming the layout file and the node; a type it does not know makes a plain node.
 class LayoutNodeFactory {
 public:
-    /// `fileName` is the layout file, for the messages. Throws `LayoutFields::Error` for a value of
+    /// `fileName` is the layout file, for the messages. Throws `JsonFields::Error` for a value of
     /// the wrong type.
-    static Node* make(LayoutFields& fields, const std::string& fileName);
+    static Node* make(JsonFields& fields, const std::string& fileName);
 };
 
 }  // namespace stage

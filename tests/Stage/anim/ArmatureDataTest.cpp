@@ -106,7 +106,7 @@ TEST(ArmatureData, BrokenFilesGiveOneErrorLineNamingTheFileAndNoData) {
         const char* expected;
     };
     const Case cases[] = {
-        {"malformed", R"({"armature": [})", "is not valid JSON at offset 14"},
+        {"malformed", R"({"armature": [})", "not valid JSON at byte offset 14"},
         {"no armature", R"({"name": "x"})", "no \"armature\" list"},
         {"empty armature list", R"({"armature": []})", "no \"armature\" list"},
         {"nameless armature", R"({"armature": [{"bone": []}]})", "an armature without a name"},
@@ -128,6 +128,21 @@ TEST(ArmatureData, BrokenFilesGiveOneErrorLineNamingTheFileAndNoData) {
          "negative duration"},
         {"zero frame rate", R"({"frameRate": 0, "armature": [{"name": "a", "bone": []}]})",
          "no positive frame rate"},
+        // A value of the wrong type or past what it may hold names its member.
+        {"a name that is not a string", R"({"armature": [{"name": 5, "bone": []}]})",
+         "/armature/0/name: expected a string"},
+        {"a bone that is not an object", R"({"armature": [{"name": "a", "bone": [7]}]})",
+         "/armature/0/bone/0: expected an object"},
+        {"play times past an int",
+         R"({"armature": [{"name": "a", "bone": [], "animation": [{"name": "1", "playTimes": 1e10}]}]})",
+         "/armature/0/animation/0/playTimes: expected an integer from 0"},
+        {"a display index that is a fraction",
+         R"({"armature": [{"name": "a", "bone": [{"name": "b"}], "slot": [{"name": "s", "parent": "b", "displayIndex": 0.5}]}]})",
+         "/armature/0/slot/0/displayIndex"},
+        {"a display frame past an int",
+         R"({"armature": [{"name": "a", "bone": [{"name": "b"}], "slot": [{"name": "s", "parent": "b"}],
+             "animation": [{"name": "1", "slot": [{"name": "s", "displayFrame": [{"value": 3000000000}]}]}]}]})",
+         "/armature/0/animation/0/slot/0/displayFrame/0/value"},
     };
     for (const Case& c : cases) {
         TempFolder folder;

@@ -107,7 +107,7 @@ TEST(SkeletonData, BrokenFilesGiveOneErrorLineNamingTheFileAndNoData) {
         const char* expected;
     };
     const Case cases[] = {
-        {"malformed", R"({"bones": [{"name": "root"},]})", "is not valid JSON at offset 28"},
+        {"malformed", R"({"bones": [{"name": "root"},]})", "not valid JSON at byte offset 28"},
         {"not an object", "[1, 2]", "does not hold a JSON object"},
         {"no bones", R"({"slots": []})", "no \"bones\" list"},
         {"unknown parent", R"({"bones": [{"name": "a", "parent": "b"}]})", "unknown parent \"b\""},
@@ -116,7 +116,7 @@ TEST(SkeletonData, BrokenFilesGiveOneErrorLineNamingTheFileAndNoData) {
         {"missing region",
          R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
              "skins": [{"name": "default", "attachments": {"s": {"pic": {}}}}]})",
-         "needs the region \"pic\", which the atlas lacks"},
+         "needs the region \"pic\", which the atlas "},
         {"bad colour", R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a", "color": "red"}]})",
          "not RRGGBBAA"},
         {"keys out of order",
@@ -124,6 +124,20 @@ TEST(SkeletonData, BrokenFilesGiveOneErrorLineNamingTheFileAndNoData) {
          "out of time order"},
         {"unknown animated bone", R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"b": {}}}}})",
          "unknown bone \"b\""},
+        // A value of the wrong type names its member.
+        {"a position that is not a number", R"({"bones": [{"name": "a", "x": "far"}]})",
+         "/bones/0/x: expected a number"},
+        {"a number past a float", R"({"bones": [{"name": "a", "rotation": 1e300}]})", "/bones/0/rotation"},
+        {"keys that are not a list",
+         R"({"bones": [{"name": "a"}], "animations": {"x": {"bones": {"a": {"rotate": 3}}}}})",
+         "/animations/x/bones/a/rotate: expected an array"},
+        {"an attachment key named by a number",
+         R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}],
+             "animations": {"x": {"slots": {"s": {"attachment": [{"name": 4}]}}}}})",
+         "/animations/x/slots/s/attachment/0/name"},
+        {"a skin keyed by a name with a slash that is not an object",
+         R"({"bones": [{"name": "a"}], "slots": [{"name": "s", "bone": "a"}], "skins": {"default": {"s": {"fx/pic": 1}}}})",
+         "/skins/default/s/fx~1pic: expected an object"},
     };
     for (const Case& c : cases) {
         TempFolder folder;
