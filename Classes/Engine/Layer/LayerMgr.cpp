@@ -1,11 +1,140 @@
 #include "Engine/Layer/LayerMgr.h"
 
+#include "BaseCode/BaseGUI/BaseLayer.h"
+#include "BaseCode/Utils/GameLog.h"
+#include "Engine/GUI/GUILogo.h"
+#include "Stage/core/Engine.h"
+#include "Stage/scene/Scene.h"
+
 std::unique_ptr<LayerMgr> g_layerMgr;
 
 std::unique_ptr<LayerMgr> LayerMgr::create() {
     return std::make_unique<LayerMgr>();
 }
 
+std::string LayerMgr::layoutFileOf(int id) {
+    switch (id) {
+        case LAYER_LOGO:
+            return "res/GUILogo.csb";
+        case LAYER_LOADING:
+            return "res/GUILoading.csb";
+        case LAYER_GAME:
+            return "res/GUIGame.csb";
+        case LAYER_DIALOG:
+            return "res/GUIDialog.csb";
+        case LAYER_SETTING:
+            return "res/GUISetting.csb";
+        case LAYER_END_GAME:
+            return "res/GUIEndGame.csb";
+        default:
+            return "";
+    }
+}
+
+BaseLayer* LayerMgr::createScreen(int id) {
+    const std::string file = layoutFileOf(id);
+    BaseLayer* screen = nullptr;
+    switch (id) {
+        case LAYER_LOGO:
+            screen = GUILogo::create(id, file);
+            break;
+        case LAYER_GAME:
+            // Until the game screen lands: an empty screen in its place.
+            screen = BaseLayer::create(id);
+            break;
+        case LAYER_SETTING:
+            // The settings popup goes here: GUISetting::create(id, file).
+            break;
+        case LAYER_END_GAME:
+            // The game-over popup goes here: GUIEndGame::create(id, file).
+            break;
+        default:
+            LOG_ERROR("no screen has the id %d", id);
+            return nullptr;
+    }
+    // The screen's own init has logged why it could not be made.
+    return screen;
+}
+
+void LayerMgr::update(float dt) {
+    if (mainLayer && mainLayer->getLayerId() > 0) mainLayer->update(dt);
+}
+
 void LayerMgr::updateUI(int event, Payload data) {
+    if (mainLayer) {
+        if (mainLayer->getLayerId() >= 1) mainLayer->updateUI(event, std::move(data));
+        return;
+    }
     if (_mainScreen) _mainScreen->updateUI(event, std::move(data));
 }
+
+BaseLayer* LayerMgr::getMainLayer() const {
+    if (mainLayer) return mainLayer;
+    stage::Scene* scene = stage::Engine::instance().getRunningScene();
+    return scene ? dynamic_cast<BaseLayer*>(scene->getChildByTag(BaseLayer::kScreenTag)) : nullptr;
+}
+
+int LayerMgr::getMainLayerId() const {
+    return mainLayer ? mainLayer->getLayerId() : -1;
+}
+
+void LayerMgr::setMainScreen(IMainScreen* screen) {
+    _mainScreen = screen;
+    mainLayer = dynamic_cast<BaseLayer*>(screen);
+}
+
+void LayerMgr::forgetScreen(const IMainScreen* screen) {
+    if (screen && screen == _mainScreen) setMainScreen(nullptr);
+}
+
+void LayerMgr::runGameScene() {
+    BaseLayer* logo = createScreen(LAYER_LOGO);
+    if (!logo) return;
+    setMainScreen(logo);
+    stage::Scene* scene = stage::Scene::create();
+    scene->addChild(logo);
+    stage::Engine::instance().runWithScene(scene);
+}
+
+void LayerMgr::replaceScene(BaseLayer* layer) {
+    if (!layer) return;
+    setMainScreen(layer);
+    stage::Scene* scene = stage::Scene::create();
+    scene->addChild(layer);
+    stage::Engine::instance().replaceScene(scene);
+}
+
+void LayerMgr::replaceScene(int id) {
+    if (id != LAYER_LOADING && id != LAYER_GAME) {
+        LOG_ERROR("replaceScene: screen %d is not a full screen", id);
+        return;
+    }
+    replaceScene(createScreen(id));
+}
+
+void LayerMgr::showGame() {
+    replaceScene(LAYER_GAME);
+}
+
+void LayerMgr::showPopup(int id) {
+    BaseLayer* parent = getMainLayer();
+    if (!parent) {
+        LOG_ERROR("popup %d not opened: no screen is on stage", id);
+        return;
+    }
+    BaseLayer* popup = createScreen(id);
+    if (!popup) return;
+    popup->setTag(kPopupTag);
+    popup->showGUI();
+    parent->addChild(popup);
+}
+
+void LayerMgr::showGUISetting() {
+    showPopup(LAYER_SETTING);
+}
+
+void LayerMgr::showEndGame() {
+    showPopup(LAYER_END_GAME);
+}
+
+void LayerMgr::localization() {}

@@ -1,27 +1,91 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "BaseCode/BaseMessage/Payload.h"
 #include "Engine/Layer/IMainScreen.h"
 
-/// Decides which screen is on stage and relays the game's UI events to it. One instance, the
-/// global `g_layerMgr`. Main thread only.
+class BaseLayer;
+
+/// The screens' identities (`BaseLayer::getLayerId`).
+enum LayerId : int {
+    LAYER_LOGO = 1,
+    LAYER_LOADING = 2,
+    LAYER_GAME = 3,
+    LAYER_DIALOG = 101,
+    LAYER_SETTING = 102,
+    LAYER_END_GAME = 103,
+};
+
+/// Decides which screen is on stage: it starts the first scene, replaces the whole scene from one
+/// full screen to the next (logo, loading, game), opens popups above the current screen, and
+/// relays the frame and the game's UI events to the main screen. One instance, the global
+/// `g_layerMgr`. Main thread only.
+///
+/// The manager keeps a plain pointer to the main screen; the scene graph owns the screens, and a
+/// screen that goes away makes the manager forget it.
 class LayerMgr {
 public:
+    /// Node tag the manager gives the settings and game-over popups.
+    static constexpr int kPopupTag = 103;
+    /// Local z-order of the message dialog in the running scene: above every screen.
+    static constexpr int kDialogZOrder = 201;
+
     /// A manager with no main screen.
     static std::unique_ptr<LayerMgr> create();
 
-    /// Forwards the event unchanged to the main screen; dropped when there is none.
+    /// Forwards `dt` (seconds) to the main screen's per-frame update when its id is above 0: the
+    /// only per-frame call a screen gets. Called every frame by the application.
+    void update(float dt);
+    /// Forwards a UI event (id 1000 and above) unchanged to the main screen when its id is 1 or
+    /// more; dropped otherwise, and without a main screen.
     void updateUI(int event, Payload data);
 
-    /// The screen that receives UI events from now on, or null for none. Not owned: the screen
-    /// clears itself (`setMainScreen(nullptr)`) before it goes away.
-    void setMainScreen(IMainScreen* screen) { _mainScreen = screen; }
+    /// The main screen if there is one; otherwise the running scene's child tagged 100, or nullptr.
+    BaseLayer* getMainLayer() const;
+    /// The main screen's id, or -1 without one.
+    int getMainLayerId() const;
+
+    /// Makes the logo screen (id 1) the first scene and starts the engine with it, without a
+    /// transition. Called once at launch.
+    void runGameScene();
+    /// Makes `layer` the main screen at once and changes to a new scene holding it, through black
+    /// over 0.3 s. A null `layer` changes nothing.
+    void replaceScene(BaseLayer* layer);
+    /// `replaceScene` with a new loading screen (2) or game screen (3); other ids, and a screen
+    /// whose layout does not load, change nothing (one error line).
+    void replaceScene(int id);
+    /// `replaceScene(3)`.
+    void showGame();
+    /// Opens the settings popup (102) above the main screen, tagged 103.
+    void showGUISetting();
+    /// Opens the game-over popup (103) above the main screen, tagged 103.
+    void showEndGame();
+    /// Does nothing: the screens localize themselves.
+    void localization();
+
+    /// The receiver of UI events from now on, or null for none. A `BaseLayer` given here becomes
+    /// the main screen; any other receiver (a stand-in the rules' tests listen with) gets the UI
+    /// events only. Not owned.
+    void setMainScreen(IMainScreen* screen);
     IMainScreen* getMainScreen() const { return _mainScreen; }
+    /// Drops `screen` if it is the main screen; screens call it as they go away.
+    void forgetScreen(const IMainScreen* screen);
+
+    /// A new screen of `id` from its layout file (autoreleased), or nullptr after an error line
+    /// when the id is unknown or the layout does not load.
+    static BaseLayer* createScreen(int id);
+    /// The layout file of screen `id`, or an empty string for an unknown id.
+    static std::string layoutFileOf(int id);
 
 private:
+    /// Opens a popup made by `createScreen(id)` above the main screen.
+    void showPopup(int id);
+
     IMainScreen* _mainScreen = nullptr;
+    /// `_mainScreen` when it is a screen, else nullptr.
+    BaseLayer* mainLayer = nullptr;
 };
 
 /// Created at start-up before the game model; lives until the process ends.

@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Engine/GUI/GUILogo.h"
+#include "Stage/base/RefPtr.h"
+#include "tests/Classes/BaseCode/BaseGUI/RecordingLayer.h"
+#include "tests/Classes/Engine/ScreenFixture.h"
+#include "tests/Stage/base/LogCapture.h"
+
+namespace {
+
+using LayerMgrTest = ScreenFixture;
+
+/// A receiver of UI events that is no screen, as the rules' tests use.
+class EventList : public IMainScreen {
+public:
+    void updateUI(int event, Payload data) override { events.emplace_back(event, payloadInt(data, -1)); }
+    std::vector<std::pair<int, int>> events;
+};
+
+TEST_F(LayerMgrTest, EachScreenIdHasItsLayoutFile) {
+    const std::pair<int, const char*> cases[] = {
+        {LAYER_LOGO, "res/GUILogo.csb"},
+        {LAYER_LOADING, "res/GUILoading.csb"},
+        {LAYER_GAME, "res/GUIGame.csb"},
+        {LAYER_DIALOG, "res/GUIDialog.csb"},
+        {LAYER_SETTING, "res/GUISetting.csb"},
+        {LAYER_END_GAME, "res/GUIEndGame.csb"},
+        {0, ""},
+        {104, ""},
+    };
+    for (const auto& [id, file] : cases) EXPECT_EQ(LayerMgr::layoutFileOf(id), file) << id;
+    EXPECT_EQ(LayerMgr::kPopupTag, 103);
+    EXPECT_EQ(LayerMgr::kDialogZOrder, 201);
+    EXPECT_EQ(BaseLayer::kScreenTag, 100);
+}
+
+TEST_F(LayerMgrTest, RunGameSceneStartsTheLogoAsTheFirstSceneAndMainScreen) {
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), -1);
+    EXPECT_EQ(g_layerMgr->getMainLayer(), nullptr);
+    g_layerMgr->runGameScene();
+    BaseLayer* logo = g_layerMgr->getMainLayer();
+    ASSERT_NE(logo, nullptr);
+    EXPECT_NE(dynamic_cast<GUILogo*>(logo), nullptr);
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_LOGO);
+    EXPECT_EQ(logo->getTag(), 100);
+    EXPECT_EQ(logo->getParent(), engine().getRunningScene());
+    EXPECT_FALSE(engine().isSceneChanging()) << "the first scene comes without a transition";
+}
+
+TEST_F(LayerMgrTest, ReplaceScenePointsAtTheNewScreenAtOnceAndSwapsThroughBlack) {
+    g_layerMgr->runGameScene();
+    backend->stepFrames(1);
+    BaseLayer* logo = g_layerMgr->getMainLayer();
+    stage::RefPtr<BaseLayer> game(BaseLayer::create(LAYER_GAME));
+    g_layerMgr->replaceScene(game.get());
+    EXPECT_EQ(g_layerMgr->getMainLayer(), game.get());
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), 3);
+    EXPECT_TRUE(engine().isSceneChanging());
+    EXPECT_EQ(game->getParent(), engine().getRunningScene());
+    EXPECT_TRUE(logo->isRunning());
+    // The fade's first frame shows its start.
+    runFor(0.3f + 1.0f / 60.0f);
+    EXPECT_FALSE(engine().isSceneChanging());
+    EXPECT_TRUE(game->isRunning());
+    g_layerMgr->replaceScene(nullptr);
+    EXPECT_EQ(g_layerMgr->getMainLayer(), game.get());
+}
+
+TEST_F(LayerMgrTest, ReplaceSceneByIdKnowsOnlyTheLoadingAndGameScreens) {
+    g_layerMgr->runGameScene();
+    g_layerMgr->showGame();
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_GAME);
+    for (int id : {1, 101, 102, 0, 7}) {
+        LogCapture log;
+        g_layerMgr->replaceScene(id);
+        EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_GAME) << id;
+        EXPECT_EQ(log.countContaining("replaceScene"), 1) << id;
+    }
+}
+
+TEST_F(LayerMgrTest, AScreenWhoseLayoutIsMissingIsNotCreatedAndNothingChanges) {
+    // An install without any layout.
+    const std::string empty = testing::TempDir() + "vantor_no_layouts";
+    std::filesystem::create_directories(empty);
+    stage::FileUtils::instance().setResourceRoot(empty);
+    LogCapture log;
+    g_layerMgr->runGameScene();
+    EXPECT_EQ(g_layerMgr->getMainLayer(), nullptr);
+    EXPECT_EQ(engine().getRunningScene(), nullptr);
+    EXPECT_GE(log.countContaining("res/GUILogo.csb"), 1);
+}
+
+TEST_F(LayerMgrTest, UIEventsReachAMainScreenOfIdOneOrMoreAndAreDroppedOtherwise) {
+    EventList stray;
+    g_layerMgr->updateUI(1003, intPayload(5));  // no main screen: dropped
+    stage::Scene* scene = runEmptyScene();
+    RecordingLayer* screen = RecordingLayer::create(LAYER_LOGO);
+    scene->addChild(screen);
+    g_layerMgr->setMainScreen(screen);
+    EXPECT_EQ(g_layerMgr->getMainLayer(), screen);
+    g_layerMgr->updateUI(1003, intPayload(5));
+    g_layerMgr->updateUI(1013, {});
+    screen->setLayerId(0);
+    g_layerMgr->updateUI(1004, intPayload(6));
+    EXPECT_EQ(screen->events, (std::vector<std::pair<int, int>>{{1003, 5}, {1013, -1}}));
+    // A receiver that is no screen hears every event, and is no main layer.
+    g_layerMgr->setMainScreen(&stray);
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), -1);
+    g_layerMgr->updateUI(1010, intPayload(2));
+    EXPECT_EQ(stray.events, (std::vector<std::pair<int, int>>{{1010, 2}}));
+    g_layerMgr->setMainScreen(nullptr);
+    g_layerMgr->updateUI(1010, intPayload(3));
+    EXPECT_EQ(stray.events.size(), 1u);
+    // Without a main screen, the running scene's screen (tag 100) is the one on stage.
+    EXPECT_EQ(g_layerMgr->getMainLayer(), screen);
+}
+
+TEST_F(LayerMgrTest, TheFrameReachesOnlyTheMainScreenAndOnlyWithAPositiveId) {
+    stage::Scene* scene = runEmptyScene();
+    RecordingLayer* main = RecordingLayer::create(LAYER_GAME);
+    RecordingLayer* popup = RecordingLayer::create(LAYER_SETTING);
+    scene->addChild(main);
+    main->addChild(popup);
+    g_layerMgr->setMainScreen(main);
+    backend->stepFrames(3);
+    main->setLayerId(0);
+    backend->stepFrames(2);
+    ASSERT_EQ(main->frames.size(), 3u);
+    EXPECT_FLOAT_EQ(main->frames[0], 1.0f / 60.0f);
+    EXPECT_TRUE(popup->frames.empty());
+}
+
+TEST_F(LayerMgrTest, AMainScreenThatGoesAwayIsForgotten) {
+    stage::Scene* scene = runEmptyScene();
+    RecordingLayer* screen = RecordingLayer::create(LAYER_GAME);
+    scene->addChild(screen);
+    g_layerMgr->setMainScreen(screen);
+    screen->removeFromParent();
+    backend->stepFrames(1);
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), -1);
+    EXPECT_EQ(g_layerMgr->getMainScreen(), nullptr);
+    g_layerMgr->updateUI(1003, {});
+    g_layerMgr->update(0.1f);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "BaseCode/Animation/AnimationMgr.h"
+#include "BaseCode/Timer/AsyncTimer.h"
+#include "Classes/Game/Model/GameTables.h"
+#include "Engine/Layer/LayerMgr.h"
+#include "Engine/Sound/GameSound.h"
+#include "Engine/User/UserInfo.h"
+#include "Stage/core/Engine.h"
+#include "Stage/scene/Scene.h"
+#include "tests/Resources/ResourceFixture.h"
+
+/// Screens on the headless backend with the game's own resources and the globals they use
+/// (`g_userInfo`, `g_gameSound`, `g_layerMgr`, `g_timer`, `g_animationMgr` with the logo), in
+/// virtual time. Each frame ticks the timer and relays the frame to the main screen, as the game's
+/// frame update does.
+class ScreenFixture : public ResourceFixture {
+protected:
+    void SetUp() override {
+        ResourceFixture::SetUp();
+        g_userInfo = UserInfo::create();
+        g_gameSound = GameSound::create();
+        g_layerMgr = LayerMgr::create();
+        g_timer = AsyncTimer<long double>::create();
+        g_animationMgr = std::make_unique<AnimationMgr>();
+        g_animationMgr->preLoadAnimations(resource);
+        engine().scheduler().schedule(this, [](float dt) {
+            g_timer->tick();
+            g_layerMgr->update(dt);
+        });
+    }
+
+    void TearDown() override {
+        engine().scheduler().unschedule(this);
+        engine().endScene();
+        backend->stepFrames(1);
+        g_animationMgr.reset();
+        g_timer.reset();
+        g_layerMgr.reset();
+        g_gameSound.reset();
+        g_userInfo.reset();
+        ResourceFixture::TearDown();
+    }
+
+    static stage::Engine& engine() { return stage::Engine::instance(); }
+
+    /// A scene of its own on stage at once, for screens tested outside the screen manager.
+    stage::Scene* runEmptyScene() {
+        stage::Scene* scene = stage::Scene::create();
+        engine().runWithScene(scene);
+        return scene;
+    }
+
+    /// Frames for `seconds` of virtual time, rounded up.
+    static int framesFor(float seconds) { return static_cast<int>(std::ceil(seconds * 60.0f - 1e-3f)); }
+    void runFor(float seconds) { backend->stepFrames(framesFor(seconds)); }
+
+    /// Steps frames until `done` holds, at most `maxFrames`; whether it held. Each frame also
+    /// waits a little real time, for work the engine's worker threads do (picture decoding).
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = 2000) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            backend->stepFrames(1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    }
+};
