@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/View/ImageBorder.h"
+#include "Game/View/ImageBrick.h"
+#include "Game/View/ImagePiece.h"
+#include "Game/View/Spine2D.h"
+#include "Stage/render/TextureCache.h"
+#include "Stage/scene/Scene.h"
+#include "tests/Resources/ResourceFixture.h"
+
+namespace {
+
+/// The piece images made from the game's own pictures, on a running scene of the headless backend.
+class PieceImagesTest : public ResourceFixture {
+protected:
+    void SetUp() override {
+        ResourceFixture::SetUp();
+        scene = stage::Scene::create();
+        stage::Engine::instance().runWithScene(scene);
+    }
+
+    static stage::Texture2D* picture(const std::string& file) {
+        return stage::TextureCache::instance().addImage(file);
+    }
+
+    stage::Scene* scene = nullptr;
+};
+
+constexpr bool kAllSides[4] = {true, true, true, true};
+
+TEST_F(PieceImagesTest, AHiddenCellWithoutKindIsFullyDressedByALaterKind) {
+    ImagePiece* cell = ImagePiece::create(-1, kAllSides);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_FALSE(cell->isVisible());
+    for (int side = 0; side < 4; ++side) EXPECT_EQ(cell->getBorder(side)->getTexture(), nullptr) << side;
+
+    const bool topAndRight[4] = {true, false, true, false};
+    cell->setInfo(2, topAndRight);
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_EQ(cell->getTexture(), picture("res/Room/L.png"));
+    EXPECT_EQ(cell->getContentSize(), stage::Size(42, 42));
+    for (int side = 0; side < 4; ++side) {
+        EXPECT_EQ(cell->getBorder(side)->isVisible(), topAndRight[side]) << side;
+    }
+    EXPECT_EQ(cell->getBorder(ImageBorder::SIDE_TOP)->getTexture(), picture("res/Room/shadowL.png"));
+    EXPECT_EQ(cell->getBorder(ImageBorder::SIDE_RIGHT)->getRotation(), 0.0f);
+    EXPECT_EQ(cell->getBorder(ImageBorder::SIDE_TOP)->getRotation(), -90.0f);
+}
+
+TEST_F(PieceImagesTest, KindsOutsideTheTableShowTheSPictureAndKeepTheDecorations) {
+    const bool none[4] = {false, false, false, false};
+    ImagePiece* cell = ImagePiece::create(5, kAllSides);
+    ASSERT_NE(cell, nullptr);
+    struct Case {
+        int kind;
+        const char* cellPicture;
+        const char* decoration;
+    };
+    // After the T, kind 9 shows the S cell but its decorations keep the T's edge; the ghost shows
+    // its own picture and, with no side outlined, no decoration at all.
+    const Case cases[] = {{4, "res/Room/S.png", "res/Room/shadowS.png"},
+                          {5, "res/Room/T.png", "res/Room/shadowT.png"},
+                          {9, "res/Room/S.png", "res/Room/shadowT.png"},
+                          {0, "res/Room/I.png", "res/Room/shadowI.png"}};
+    for (const Case& c : cases) {
+        cell->setInfo(c.kind, kAllSides);
+        EXPECT_EQ(cell->getTexture(), picture(c.cellPicture)) << c.kind;
+        for (int side = 0; side < 4; ++side) {
+            EXPECT_TRUE(cell->getBorder(side)->isVisible());
+            EXPECT_EQ(cell->getBorder(side)->getTexture(), picture(c.decoration))
+                << c.kind << " side " << side;
+        }
+    }
+    cell->setInfo(7, none);
+    EXPECT_TRUE(cell->isVisible());
+    EXPECT_EQ(cell->getTexture(), picture("res/Room/G.png"));
+    for (int side = 0; side < 4; ++side) EXPECT_FALSE(cell->getBorder(side)->isVisible()) << side;
+    // A negative kind only hides: nothing else changes.
+    cell->setInfo(-1, kAllSides);
+    EXPECT_FALSE(cell->isVisible());
+    EXPECT_EQ(cell->getTexture(), picture("res/Room/G.png"));
+}
+
+TEST_F(PieceImagesTest, DecorationsSitAtTheMiddleOfEachSideTurnedTowardsIt) {
+    ImageBorder* border = ImageBorder::create(3);
+    ASSERT_NE(border, nullptr);
+    const float w = border->getContentSize().width;
+    EXPECT_EQ(w, 12.0f);
+    // Created as the top side.
+    EXPECT_EQ(border->getPosition(), stage::Vec2(21, static_cast<float>(0.34 * w + 42)));
+    struct Case {
+        int side;
+        stage::Vec2 position;
+        float rotation;
+    };
+    const Case cases[] = {{ImageBorder::SIDE_LEFT, {static_cast<float>(-0.35 * w), 21}, 180},
+                          {ImageBorder::SIDE_RIGHT, {static_cast<float>(0.33 * w + 42), 21}, 0},
+                          {ImageBorder::SIDE_BOTTOM, {21, static_cast<float>(-0.32 * w)}, 90},
+                          {ImageBorder::SIDE_TOP, {21, static_cast<float>(0.34 * w + 42)}, -90}};
+    for (const Case& c : cases) {
+        border->setInfo(1, c.side);
+        EXPECT_EQ(border->getPosition(), c.position) << c.side;
+        EXPECT_EQ(border->getRotation(), c.rotation) << c.side;
+        EXPECT_EQ(border->getTexture(), picture("res/Room/shadowJ.png"));
+    }
+    // A side above 3 leaves the decoration where it is.
+    border->rotateBorder(4);
+    EXPECT_EQ(border->getRotation(), -90.0f);
+    // A decoration made for a kind outside 0..6 has no picture.
+    EXPECT_EQ(ImageBorder::create(7)->getTexture(), nullptr);
+}
+
+TEST_F(PieceImagesTest, APreviewLaysOutItsFourCellsAroundItsOriginByKind) {
+    ImageBrick* brick = ImageBrick::create(0);
+    ASSERT_NE(brick, nullptr);
+    EXPECT_EQ(brick->getTexture(), nullptr);
+    ASSERT_EQ(brick->getChildrenCount(), 4u);
+    struct Case {
+        int kind;
+        const char* cellPicture;
+        stage::Vec2 cells[4];
+    };
+    // In points of the 42-point cell pictures; kind 8 is drawn as an S.
+    const Case cases[] = {
+        {0, "res/Room/I.png", {{-63, 0}, {-21, 0}, {21, 0}, {63, 0}}},
+        {3, "res/Room/O.png", {{-21, -21}, {21, -21}, {-21, 21}, {21, 21}}},
+        {1, "res/Room/J.png", {{-42, -21}, {0, -21}, {42, -21}, {-42, 21}}},
+        {2, "res/Room/L.png", {{-42, -21}, {0, -21}, {42, -21}, {42, 21}}},
+        {4, "res/Room/S.png", {{42, 21}, {0, 21}, {0, -21}, {-42, -21}}},
+        {5, "res/Room/T.png", {{-42, -21}, {0, -21}, {42, -21}, {0, 21}}},
+        {6, "res/Room/Z.png", {{42, -21}, {0, -21}, {0, 21}, {-42, 21}}},
+        {8, "res/Room/S.png", {{42, 21}, {0, 21}, {0, -21}, {-42, -21}}},
+    };
+    for (const Case& c : cases) {
+        brick->initBrick(c.kind);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(brick->getCells()[i]->getPosition(), c.cells[i]) << "kind " << c.kind << " cell " << i;
+            EXPECT_EQ(brick->getCells()[i]->getTexture(), picture(c.cellPicture)) << c.kind;
+        }
+    }
+    EXPECT_EQ(brick->getChildrenCount(), 4u);
+}
+
+TEST_F(PieceImagesTest, TheHardDropEffectPlaysTintedOnTheCellsTopEdgeAndLeaves) {
+    ImagePiece* cell = ImagePiece::create(1, kAllSides);
+    ASSERT_NE(cell, nullptr);
+    scene->addChild(cell);
+    cell->showRoigach(stage::Color3B(238, 89, 8));
+    ASSERT_EQ(cell->getChildrenCount(), 5u);
+    auto* effect = dynamic_cast<Spine2D*>(cell->getChildren().back());
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->getSkeleton(), nullptr);
+    EXPECT_EQ(effect->getLocalZOrder(), ImagePiece::EFFECT_Z_ORDER);
+    EXPECT_EQ(effect->getPosition(), stage::Vec2(21, 42));
+    EXPECT_EQ(effect->getSkeleton()->getColor(), stage::Color3B(238, 89, 8));
+    EXPECT_EQ(effect->getSkeleton()->getSkin(), "default");
+    // A 0.3 s animation, then 0.01 s until it removes itself.
+    backend->stepFrames(30);
+    EXPECT_EQ(cell->getChildrenCount(), 4u);
+}
+
+}  // namespace
