@@ -105,8 +105,11 @@ TEST(ArmatureData, BrokenFilesGiveOneErrorLineNamingTheFileAndNoData) {
         const char* json;
         const char* expected;
     };
+    // 200,000 '[' overflowed the stack of a recursive parse.
+    const std::string deep = R"({"armature": )" + std::string(200000, '[');
     const Case cases[] = {
         {"malformed", R"({"armature": [})", "not valid JSON at byte offset 14"},
+        {"nesting past the bound", deep.c_str(), "nested deeper than"},
         {"no armature", R"({"name": "x"})", "no \"armature\" list"},
         {"empty armature list", R"({"armature": []})", "no \"armature\" list"},
         {"nameless armature", R"({"armature": [{"bone": []}]})", "an armature without a name"},
@@ -206,6 +209,16 @@ TEST(ArmatureAtlas, BrokenFilesGiveOneErrorLineNamingTheFile) {
         {R"({"imagePath": "p.png", "SubTexture": [{"x": 1}]})", "without a name"},
         {R"({"imagePath": "p.png", "SubTexture": [{"name": "a", "rotated": true}]})", "turned SubTexture"},
         {R"({"imagePath": "p.png", "SubTexture": [)", "not valid JSON"},
+        // Sizes and positions past what a page can hold, or fractions, are refused by name; they
+        // were cast to int unchecked and overflowed the frame arithmetic.
+        {R"({"imagePath": "p.png", "SubTexture": [{"name": "a", "x": 1e12}]})",
+         "/SubTexture/0/x: expected an integer from 0 to 65536"},
+        {R"({"imagePath": "p.png", "SubTexture": [{"name": "a", "frameHeight": 2147483647}]})",
+         "/SubTexture/0/frameHeight"},
+        {R"({"imagePath": "p.png", "SubTexture": [{"name": "a", "frameY": -2147483648}]})", "/SubTexture/0/frameY"},
+        {R"({"imagePath": "p.png", "SubTexture": [{"name": "a", "width": 12.5}]})", "/SubTexture/0/width"},
+        {R"({"imagePath": "p.png", "width": -4, "SubTexture": []})", "/width"},
+        {R"({"imagePath": "p.png", "SubTexture": [3]})", "/SubTexture/0: expected an object"},
     };
     for (const Case& c : cases) {
         TempFolder folder;

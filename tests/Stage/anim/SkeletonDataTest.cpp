@@ -106,8 +106,11 @@ TEST(SkeletonData, BrokenFilesGiveOneErrorLineNamingTheFileAndNoData) {
         const char* json;
         const char* expected;
     };
+    // 200,000 '[' overflowed the stack of a recursive parse.
+    const std::string deep = R"({"bones": )" + std::string(200000, '[');
     const Case cases[] = {
         {"malformed", R"({"bones": [{"name": "root"},]})", "not valid JSON at byte offset 28"},
+        {"nesting past the bound", deep.c_str(), "nested deeper than"},
         {"not an object", "[1, 2]", "does not hold a JSON object"},
         {"no bones", R"({"slots": []})", "no \"bones\" list"},
         {"unknown parent", R"({"bones": [{"name": "a", "parent": "b"}]})", "unknown parent \"b\""},

@@ -172,6 +172,9 @@ TEST_F(LayoutReaderTest, BreachesOfTheFormatSayWhere) {
         {"a percentage on the root with nothing to measure against",
          R"({"version": 1, "root": {"size": ["100%", 10]}})",
          {"/root", "canvasSize"}},
+        // 200,000 '[' overflowed the stack of a recursive parse.
+        {"nesting past the bound", R"({"version": 1, "root": {"customProperty": )" + std::string(200000, '['),
+         {"nested deeper than"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
