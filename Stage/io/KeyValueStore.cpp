@@ -1,20 +1,46 @@
 #include "Stage/io/KeyValueStore.h"
 
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "Stage/base/Log.h"
 #include "Stage/io/FileUtils.h"
+#include "Stage/io/JsonParse.h"
 
 namespace fs = std::filesystem;
 
 namespace stage {
+namespace {
+
+/// The whole file, or nothing with `reason` set when it cannot be opened or read through.
+std::optional<std::string> readWhole(const std::string& path, std::string& reason) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string text;
+    char chunk[4096];
+    size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+    const bool failed = std::ferror(file) != 0;
+    const int savedErrno = errno;
+    std::fclose(file);
+    if (failed) {
+        reason = std::strerror(savedErrno);
+        return std::nullopt;
+    }
+    return text;
+}
+
+}  // namespace
 
 KeyValueStore& KeyValueStore::instance() {
     static KeyValueStore store(FileUtils::instance().writablePath() + "/store.json");
@@ -30,25 +56,33 @@ std::string KeyValueStore::getString(const std::string& key, const std::string& 
 
 bool KeyValueStore::setString(const std::string& key, const std::string& value) {
     _values[key] = value;
+    // The file holds settings this run could not read: writing ours would drop them.
+    if (_leaveFileUntouched) return false;
     return save();
 }
 
 void KeyValueStore::load() {
     std::error_code error;
     if (!fs::exists(_path, error)) return;
-    std::ifstream in(_path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string readError;
+    const std::optional<std::string> text = readWhole(_path, readError);
+    if (!text) {
+        _leaveFileUntouched = true;
+        STAGE_LOG(LogLevel::Error,
+                  "store %s exists but cannot be read (%s); running with defaults in memory and leaving the file "
+                  "as it is",
+                  _path.c_str(), readError.c_str());
+        return;
+    }
 
     rapidjson::Document document;
-    document.Parse(text.str().c_str(), text.str().size());
-    bool valid = !document.HasParseError() && document.IsObject();
+    const std::optional<std::string> parseError = parseJson(*text, document);
+    bool valid = !parseError && document.IsObject();
     if (valid) {
         for (const auto& member : document.GetObject()) valid = valid && member.value.IsString();
     }
     if (!valid) {
-        const char* reason =
-            document.HasParseError() ? rapidjson::GetParseError_En(document.GetParseError()) : "not an object of strings";
+        const char* reason = parseError ? parseError->c_str() : "not an object of strings";
         const std::string aside = freeAsideName();
         fs::rename(_path, aside, error);
         if (error) {
@@ -85,7 +119,12 @@ bool KeyValueStore::save() const {
     }
     writer.EndObject();
     std::error_code error;
-    fs::create_directories(fs::path(_path).parent_path(), error);
+    const fs::path folder = fs::path(_path).parent_path();
+    if (!folder.empty() && !fs::is_directory(folder, error) && !fs::create_directories(folder, error)) {
+        STAGE_LOG(LogLevel::Error, "store: cannot create the data folder %s (%s); %s not saved", folder.c_str(),
+                  error.message().c_str(), _path.c_str());
+        return false;
+    }
     return FileUtils::writeFileAtomically(_path, buffer.GetString());
 }
 

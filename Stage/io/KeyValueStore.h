@@ -8,9 +8,12 @@ namespace stage {
 /// Strings by key, kept across runs in one JSON file ("store.json" in the writable data folder).
 ///
 /// Every `setString` saves the whole store atomically, so a crash or power loss leaves the old
-/// value or the new one, never a broken file. A store file that cannot be parsed is moved aside
-/// (to "store.json.corrupt", or "store.json.corrupt.1" and so on when an earlier one is kept
-/// there), logged as an error, and the store starts empty.
+/// value or the new one, never a broken file. A store file that cannot be parsed (nesting deeper
+/// than `kJsonMaxDepth` included) is moved aside (to "store.json.corrupt", or
+/// "store.json.corrupt.1" and so on when an earlier one is kept there), logged as an error, and
+/// the store starts empty. A store file that exists but cannot be read (permissions, a folder in
+/// its place) is not corrupt: it is left where it is, logged once, the store runs on the defaults
+/// in memory and never writes the file during this run (`setString` returns false).
 class KeyValueStore {
 public:
     /// The store of the engine's writable data folder.
@@ -24,6 +27,8 @@ public:
     bool setString(const std::string& key, const std::string& value);
 
     const std::string& path() const { return _path; }
+    /// True when the file existed but could not be read, so this run leaves it untouched.
+    bool leavesFileUntouched() const { return _leaveFileUntouched; }
 
 private:
     void load();
@@ -32,6 +37,7 @@ private:
     std::string freeAsideName() const;
 
     std::string _path;
+    bool _leaveFileUntouched = false;
     std::map<std::string, std::string> _values;
 };
 

@@ -1,6 +1,7 @@
 #include "Stage/io/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -121,10 +122,78 @@ TEST_F(KeyValueStoreTest, AnEarlierBrokenStoreKeptAsideIsNotOverwritten) {
 TEST_F(KeyValueStoreTest, FailedSaveReportsFalseAndKeepsTheValueInMemory) {
     // A plain file where the store's folder should be: no one, not even root, can write below it.
     folder.write("blocked", "a file");
-    stage::KeyValueStore store(folder.file("blocked/store.json"));
+    stage::KeyValueStore store(folder.file("blocked/sub/store.json"));
     EXPECT_FALSE(store.setString("user_data_vantor", settings));
     EXPECT_EQ(store.getString("user_data_vantor"), settings);
-    EXPECT_FALSE(log.lines().empty());
+    ASSERT_EQ(log.lines().size(), 1u);
+    // The line names the folder that could not be made, not a temporary file inside it.
+    EXPECT_NE(log.lines()[0].find("cannot create the data folder " + folder.file("blocked/sub")), std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(log.lines()[0].find(".tmp"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(KeyValueStoreTest, DeeplyNestedStoreIsMovedAsideInsteadOfCrashing) {
+    // 200,000 '[' overflowed the stack of a recursive parse: the game died at every start.
+    const std::string nested = R"({"user_data_vantor": )" + std::string(200000, '[');
+    folder.write("store.json", nested);
+    stage::KeyValueStore store(path);
+    EXPECT_FALSE(store.hasKey("user_data_vantor"));
+    EXPECT_EQ(TempFolder::read(path + ".corrupt"), nested);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("nested deeper than"), std::string::npos) << log.lines()[0];
+    EXPECT_TRUE(store.setString("user_data_vantor", settings));
+}
+
+TEST_F(KeyValueStoreTest, AStoreThatCannotBeReadIsLeftInPlaceAndNeverOverwritten) {
+    // Tests run as root here, and root reads files without read permission. So the unreadable
+    // store is made in ways that fail for root too: a folder in place of the file, and a link to a
+    // folder (which a careless save would replace with a file). The permission case itself runs
+    // only for other users.
+    enum class Kind { Folder, LinkToFolder, NoPermission };
+    for (Kind kind : {Kind::Folder, Kind::LinkToFolder, Kind::NoPermission}) {
+        if (kind == Kind::NoPermission && ::geteuid() == 0) continue;
+        TempFolder fresh;
+        const std::string storePath = fresh.file("store.json");
+        switch (kind) {
+            case Kind::Folder:
+                fs::create_directory(storePath);
+                break;
+            case Kind::LinkToFolder:
+                fs::create_directory(fresh.file("elsewhere"));
+                fs::create_directory_symlink(fresh.file("elsewhere"), storePath);
+                break;
+            case Kind::NoPermission:
+                fresh.write("store.json", settings);
+                fs::permissions(storePath, fs::perms::none);
+                break;
+        }
+        SCOPED_TRACE(static_cast<int>(kind));
+        LogCapture caseLog;
+        stage::KeyValueStore store(storePath);
+        EXPECT_TRUE(store.leavesFileUntouched());
+        ASSERT_EQ(caseLog.lines().size(), 1u);
+        EXPECT_EQ(caseLog.levels()[0], stage::LogLevel::Error);
+        EXPECT_NE(caseLog.lines()[0].find(storePath + " exists but cannot be read"), std::string::npos)
+            << caseLog.lines()[0];
+        EXPECT_NE(caseLog.lines()[0].find("defaults in memory"), std::string::npos) << caseLog.lines()[0];
+
+        EXPECT_FALSE(store.setString("user_data_vantor", "new")) << "nothing is written this run";
+        EXPECT_EQ(store.getString("user_data_vantor"), "new") << "the value lives on in memory";
+        EXPECT_FALSE(fs::exists(storePath + ".corrupt")) << "an unreadable file is not corrupt";
+        EXPECT_FALSE(fs::exists(storePath + ".tmp"));
+        switch (kind) {
+            case Kind::Folder:
+                EXPECT_TRUE(fs::is_directory(fs::symlink_status(storePath)));
+                break;
+            case Kind::LinkToFolder:
+                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(storePath)));
+                break;
+            case Kind::NoPermission:
+                fs::permissions(storePath, fs::perms::owner_read);
+                EXPECT_EQ(TempFolder::read(storePath), settings);
+                break;
+        }
+    }
 }
 
 }  // namespace
