@@ -2,17 +2,58 @@
 
 #include <cassert>
 
+#include "BaseCode/Utils/Utils.h"
+#include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
-#include "Stage/base/Log.h"
+#include "Game/Model/GameTables.h"
 
 std::unique_ptr<GameSound> g_gameSound;
 
-std::unique_ptr<GameSound> GameSound::create() {
-    return std::make_unique<GameSound>();
+namespace {
+
+bool musicOn() {
+    assert(g_userInfo && "create g_userInfo before playing sounds: the switches live there");
+    return g_userInfo->enableMusic == 1;
 }
 
+SoundMgr& manager() {
+    assert(g_soundMgr && "create g_soundMgr before g_gameSound plays anything");
+    return *g_soundMgr;
+}
+
+/// The cycle goes through the global facade, so a track that ends after the facade was replaced
+/// reaches the current one, and none after it is gone.
+void playNextTrack() {
+    if (g_gameSound) g_gameSound->playMusic();
+}
+
+}  // namespace
+
+std::unique_ptr<GameSound> GameSound::create() { return std::unique_ptr<GameSound>(new GameSound()); }
+
+void GameSound::loadGameSound() {
+    manager().preloadSound(sounds);
+    manager().setCallback(playNextTrack);
+    manager().setCallbackFinishMusic([](int, const std::string&) { playNextTrack(); });
+}
+
+void GameSound::playMusic() {
+    if (!musicOn()) return;
+    manager().playMusic(trackForDraw(Utils::random(1, 100)), false);
+}
+
+void GameSound::pauseMusic() {
+    if (musicOn()) manager().pauseMusic();
+}
+
+void GameSound::resumeMusic() {
+    if (musicOn()) manager().resumeMusic();
+}
+
+void GameSound::stopMusic() { manager().stopMusic(); }
+
 void GameSound::playEffectSound(const std::string& file) {
-    assert(g_userInfo && "create g_userInfo before playing sounds: the switch lives there");
+    assert(g_userInfo && "create g_userInfo before playing sounds: the switches live there");
     if (g_userInfo->enableSound != 1) return;
-    STAGE_LOG(stage::LogLevel::Debug, "sound effect: %s", file.c_str());
+    manager().playEffectSound(file);
 }

@@ -3,17 +3,37 @@
 #include <memory>
 #include <string>
 
-/// The sound facade the game calls; it applies the user's sound switch (`g_userInfo`).
-///
-/// No audio engine stands behind it yet: an effect that passes the switch is written to the log
-/// at debug level, so the headless run and the tests can see which sounds the game asked for.
+/// The sound facade the rest of the game calls. It applies the user's switches (`g_userInfo`:
+/// music plays only when `enableMusic` is 1, effects only when `enableSound` is 1), chooses the
+/// music track and keeps music going by starting a new track whenever one ends. It works through
+/// `g_soundMgr`. The global `g_gameSound` lives for the whole run. Main thread only.
 class GameSound {
 public:
+    /// The two tracks, drawn with even odds for every new track.
+    static constexpr const char* kMusicA = "sound/VantorA.mp3";
+    static constexpr const char* kMusicB = "sound/VantorB.mp3";
+
     static std::unique_ptr<GameSound> create();
 
+    /// Preloads the game's sound list and starts the music cycle once every file is preloaded:
+    /// each track that ends starts the next. Called once, by the loading screen.
+    void loadGameSound();
+    /// With music on, starts one track (not looping) over whatever plays; off, does nothing.
+    void playMusic();
+    /// With music on, pause or resume the current track; off, they leave it alone.
+    void pauseMusic();
+    void resumeMusic();
+    /// Stops the current track whatever the switch says (the settings popup turns music off so).
+    void stopMusic();
     /// Plays `file` (a path under the resource folders, e.g. "sound/force-hit.mp3") once, only
-    /// when the sound-effect switch is on. Needs `g_userInfo`.
+    /// when the sound-effect switch is on.
     void playEffectSound(const std::string& file);
+
+    /// The track for a draw of `Utils::random(1, 100)`: B above 50, else A.
+    static const char* trackForDraw(int draw) { return draw > 50 ? kMusicB : kMusicA; }
+
+private:
+    GameSound() = default;
 };
 
 /// Created at start-up; lives until the process ends.
