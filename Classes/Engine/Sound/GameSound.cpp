@@ -6,6 +6,7 @@
 #include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
 #include "Game/Model/GameTables.h"
+#include "Stage/base/Log.h"
 
 std::unique_ptr<GameSound> g_gameSound;
 
@@ -55,5 +56,7 @@ void GameSound::stopMusic() { manager().stopMusic(); }
 void GameSound::playEffectSound(const std::string& file) {
     assert(g_userInfo && "create g_userInfo before playing sounds: the switches live there");
     if (g_userInfo->enableSound != 1) return;
+    // Debug traces of the effects let a headless run tell which sounds the game asked for.
+    STAGE_LOG(stage::LogLevel::Debug, "sound effect: %s", file.c_str());
     manager().playEffectSound(file);
 }

@@ -14,6 +14,7 @@
 #include "BaseCode/Timer/AsyncTimer.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
+#include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
 #include "Game/Model/GameIds.h"
 #include "Game/Model/GenerateBrick.h"
@@ -110,6 +111,7 @@ protected:
         g_layerMgr = LayerMgr::create();
         g_layerMgr->setMainScreen(&screen_);
         g_userInfo = UserInfo::create();
+        g_soundMgr = SoundMgr::create();
         g_gameSound = GameSound::create();
         g_timer = AsyncTimer<long double>::create();
         g_logic = World::create();
@@ -126,6 +128,7 @@ protected:
         g_logic.reset();
         g_timer.reset();
         g_gameSound.reset();
+        g_soundMgr.reset();
         g_userInfo.reset();
         g_layerMgr.reset();
         log_.reset();

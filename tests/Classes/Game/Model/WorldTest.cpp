@@ -196,7 +196,7 @@ TEST_F(WorldTest, PauseStopsTheClockAndResumeGoesOnFromThere) {
     stepFrames(30);
     world().gameStep(GameCommand::PAUSE);
     EXPECT_EQ(world().getGameState(), World::STATE_PAUSED);
-    EXPECT_EQ(log_->countContaining("sound/pause.mp3"), 1);
+    EXPECT_EQ(log_->countContaining("sound effect: sound/pause.mp3"), 1);
     stepFrames(600);
     EXPECT_EQ(pivot().row, 1);
     world().gameStep(GameCommand::PAUSE);
