@@ -16,8 +16,9 @@ std::string_view trimBlanks(std::string_view text) {
 }
 
 bool isComment(std::string_view line) {
-    return line.size() >= 2 && (line.find("//") != std::string_view::npos || line.find("/*") != std::string_view::npos ||
-                                line.find("*/") != std::string_view::npos);
+    return line.size() >= 2 &&
+           (line.find("//") != std::string_view::npos || line.find("/*") != std::string_view::npos ||
+            line.find("*/") != std::string_view::npos);
 }
 
 std::string unescapeLineBreaks(std::string_view value) {
@@ -50,12 +51,15 @@ void parseLine(std::string_view line, std::map<std::string, std::string>& table)
     while (!key.empty() && key.back() == '"') key.remove_suffix(1);
     while (!value.empty() && value.front() == '"') value.remove_prefix(1);
     while (!value.empty() && value.back() == ';') value.remove_suffix(1);
-    if (const size_t quote = value.rfind('"'); quote != std::string_view::npos) value = value.substr(0, quote);
+    if (const size_t quote = value.rfind('"'); quote != std::string_view::npos)
+        value = value.substr(0, quote);
 
     table.emplace(std::string(key), unescapeLineBreaks(value));
 }
 
-std::string prefixForLanguage() { return g_userInfo && g_userInfo->languageGame == 0 ? "VI_" : "EN_"; }
+std::string prefixForLanguage() {
+    return g_userInfo && g_userInfo->languageGame == 0 ? "VI_" : "EN_";
+}
 
 }  // namespace
 
@@ -82,7 +86,9 @@ void LocalizedString::loadText(const std::string& text) {
     }
 }
 
-void LocalizedString::unload() { table().clear(); }
+void LocalizedString::unload() {
+    table().clear();
+}
 
 std::string LocalizedString::get(const std::string& key, const std::string& /*defaultText*/) {
     if (table().empty()) loadFile(kFallbackFile);

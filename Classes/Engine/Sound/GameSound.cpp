@@ -30,7 +30,9 @@ void playNextTrack() {
 
 }  // namespace
 
-std::unique_ptr<GameSound> GameSound::create() { return std::unique_ptr<GameSound>(new GameSound()); }
+std::unique_ptr<GameSound> GameSound::create() {
+    return std::unique_ptr<GameSound>(new GameSound());
+}
 
 void GameSound::loadGameSound() {
     manager().preloadSound(sounds);
@@ -51,7 +53,9 @@ void GameSound::resumeMusic() {
     if (musicOn()) manager().resumeMusic();
 }
 
-void GameSound::stopMusic() { manager().stopMusic(); }
+void GameSound::stopMusic() {
+    manager().stopMusic();
+}
 
 void GameSound::playEffectSound(const std::string& file) {
     assert(g_userInfo && "create g_userInfo before playing sounds: the switches live there");

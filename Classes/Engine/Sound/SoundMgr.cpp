@@ -17,7 +17,9 @@ void preloadOnWorker(const std::string& file) {
 
 }  // namespace
 
-std::unique_ptr<SoundMgr> SoundMgr::create() { return std::unique_ptr<SoundMgr>(new SoundMgr()); }
+std::unique_ptr<SoundMgr> SoundMgr::create() {
+    return std::unique_ptr<SoundMgr>(new SoundMgr());
+}
 
 SoundMgr::~SoundMgr() = default;
 
@@ -30,7 +32,8 @@ void SoundMgr::preloadSound(std::span<const std::string_view> files) {
                                                      const auto alive = self.lock();
                                                      if (!alive) return;
                                                      SoundMgr& manager = **alive;
-                                                     if (++manager._preloadedCount == total) manager.loadDone();
+                                                     if (++manager._preloadedCount == total)
+                                                         manager.loadDone();
                                                  });
     }
 }
@@ -55,10 +58,18 @@ void SoundMgr::playMusic(const std::string& file, bool loop) {
     if (_onMusicFinished) audio.setFinishCallback(_musicId, _onMusicFinished);
 }
 
-void SoundMgr::pauseMusic() { stage::AudioEngine::instance().pause(_musicId); }
+void SoundMgr::pauseMusic() {
+    stage::AudioEngine::instance().pause(_musicId);
+}
 
-void SoundMgr::resumeMusic() { stage::AudioEngine::instance().resume(_musicId); }
+void SoundMgr::resumeMusic() {
+    stage::AudioEngine::instance().resume(_musicId);
+}
 
-void SoundMgr::stopMusic() { stage::AudioEngine::instance().stop(_musicId); }
+void SoundMgr::stopMusic() {
+    stage::AudioEngine::instance().stop(_musicId);
+}
 
-void SoundMgr::playEffectSound(const std::string& file) { stage::AudioEngine::instance().play2d(file, false, 1.0f); }
+void SoundMgr::playEffectSound(const std::string& file) {
+    stage::AudioEngine::instance().play2d(file, false, 1.0f);
+}

@@ -40,13 +40,17 @@ void loadString(const rapidjson::Value& record, const char* name, std::string& f
 
 }  // namespace
 
-std::string UserInfo::storageKey() { return "user_data_" + std::string(gameName); }
+std::string UserInfo::storageKey() {
+    return "user_data_" + std::string(gameName);
+}
 
 std::unique_ptr<UserInfo> UserInfo::create(stage::KeyValueStore* store) {
     return std::unique_ptr<UserInfo>(new UserInfo(store));
 }
 
-stage::KeyValueStore& UserInfo::store() const { return _store ? *_store : stage::KeyValueStore::instance(); }
+stage::KeyValueStore& UserInfo::store() const {
+    return _store ? *_store : stage::KeyValueStore::instance();
+}
 
 void UserInfo::setLocalData() {
     const std::string text = store().getString(storageKey(), "");
@@ -102,7 +106,9 @@ std::string UserInfo::toJson() const {
     return json;
 }
 
-bool UserInfo::saveUserData() { return store().setString(storageKey(), toJson()); }
+bool UserInfo::saveUserData() {
+    return store().setString(storageKey(), toJson());
+}
 
 bool UserInfo::saveLocalDate() {
     localDate = Utils::saveLocalDate();

@@ -1,10 +1,9 @@
-#include "Engine/Localization/LocalizedString.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
+#include "Engine/Localization/LocalizedString.h"
 #include "Engine/User/UserInfo.h"
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/io/TempFolder.h"
@@ -41,10 +40,12 @@ TEST_F(LocalizedStringTest, EachLineFormYieldsItsKeyAndValue) {
         {"canonical", R"("EN_BTN_OK" = "OK";)", Entry{"EN_BTN_OK", "OK"}},
         {"canonical, final line feed", "\"EN_A\" = \"Hi\";\n", Entry{"EN_A", "Hi"}},
         {"UTF-8 passes through", R"("VI_BTN_EXIT" = "Đóng lại";)", Entry{"VI_BTN_EXIT", "Đóng lại"}},
-        {"spaces and tabs around everything", "  \t\"EN_A\"\t =  \t\"Hi there\" \t ;  ", Entry{"EN_A", "Hi there"}},
+        {"spaces and tabs around everything", "  \t\"EN_A\"\t =  \t\"Hi there\" \t ;  ",
+         Entry{"EN_A", "Hi there"}},
         {"backslash-n is a line break", R"("EN_A" = "one\ntwo";)", Entry{"EN_A", "one\ntwo"}},
         {"backslash-n is not scanned again", R"("EN_A" = "a\\nb";)", Entry{"EN_A", "a\\\nb"}},
-        {"inner quotes stay up to the last one", R"("EN_A" = "say "hi" now"; tail)", Entry{"EN_A", "say \"hi\" now"}},
+        {"inner quotes stay up to the last one", R"("EN_A" = "say "hi" now"; tail)",
+         Entry{"EN_A", "say \"hi\" now"}},
         {"unquoted drops the character before =", "TITLE=Hi", Entry{"TITL", "Hi"}},
         {"unquoted with a space", "TITLE = Hi;;", Entry{"TITLE", "Hi"}},
         {"= first: the whole line is the key", "=x", Entry{"=x", "x"}},
@@ -87,7 +88,8 @@ TEST_F(LocalizedStringTest, AFileEndsAtItsFirstNulByteAndAMissingFileAddsNothing
     LocalizedString::loadFile("res/Localized_none");
     EXPECT_TRUE(log.lines().empty());
     EXPECT_EQ(LocalizedString::get("EN_A"), "a");
-    EXPECT_EQ(LocalizedString::get("EN_B"), "b") << "the text stops inside the value, before its closing quote";
+    EXPECT_EQ(LocalizedString::get("EN_B"), "b")
+        << "the text stops inside the value, before its closing quote";
     EXPECT_EQ(LocalizedString::get("EN_C"), "EN_C") << "nothing after the NUL byte is read";
 }
 

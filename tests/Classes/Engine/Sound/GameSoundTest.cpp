@@ -1,5 +1,3 @@
-#include "Engine/Sound/GameSound.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Engine/Sound/GameSound.h"
 #include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
 #include "Stage/audio/AudioEngine.h"
@@ -22,7 +21,8 @@ using Kind = stage::HeadlessAudioDriver::Event::Kind;
 using Event = stage::HeadlessAudioDriver::Event;
 
 bool endsWith(const std::string& text, std::string_view suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size() &&
+           text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 /// The real sound services on the headless backend: the real files decode and "play" for their
@@ -65,7 +65,9 @@ protected:
             if (isMusic(event)) starts.push_back(event);
         return starts;
     }
-    static float lengthOf(const Event& event) { return stage::AudioEngine::instance().getDuration(event.path); }
+    static float lengthOf(const Event& event) {
+        return stage::AudioEngine::instance().getDuration(event.path);
+    }
 
     stage::HeadlessBackend backend;
 };
@@ -97,7 +99,9 @@ TEST_F(GameSoundTest, TheDrawPicksTheTrackAtFifty) {
     const struct {
         int draw;
         const char* track;
-    } cases[] = {{1, GameSound::kMusicA}, {50, GameSound::kMusicA}, {51, GameSound::kMusicB},
+    } cases[] = {{1, GameSound::kMusicA},
+                 {50, GameSound::kMusicA},
+                 {51, GameSound::kMusicB},
                  {100, GameSound::kMusicB}};
     for (const auto& c : cases) EXPECT_STREQ(GameSound::trackForDraw(c.draw), c.track) << c.draw;
 
@@ -198,7 +202,8 @@ TEST_F(GameSoundTest, EffectsPlayOnlyWithTheSoundSwitchOn) {
 TEST_F(GameSoundTest, MissingFilesAreCountedSoTheListStillCompletes) {
     int done = 0;
     g_soundMgr->setCallback([&] { ++done; });
-    const std::array<std::string_view, 3> files = {"sound/pause.mp3", "sound/not-there.mp3", "sound/select.mp3"};
+    const std::array<std::string_view, 3> files = {"sound/pause.mp3", "sound/not-there.mp3",
+                                                   "sound/select.mp3"};
     LogCapture log(stage::LogLevel::Warning);
     g_soundMgr->preloadSound(files);
     finishPreloads();

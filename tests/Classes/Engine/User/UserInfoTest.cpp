@@ -1,9 +1,8 @@
-#include "Engine/User/UserInfo.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Engine/User/UserInfo.h"
 #include "Stage/io/KeyValueStore.h"
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/io/TempFolder.h"
@@ -21,7 +20,8 @@ struct Fields {
 };
 
 Fields fieldsOf(const UserInfo& user) {
-    return {user.enableMusic, user.enableSound, user.languageGame, user.enableVibrate, user.localDate, user.rateApp};
+    return {user.enableMusic,   user.enableSound, user.languageGame,
+            user.enableVibrate, user.localDate,   user.rateApp};
 }
 
 void PrintTo(const Fields& f, std::ostream* out) {
@@ -43,9 +43,7 @@ protected:
         return user;
     }
     /// Writes `record` as the stored value, as an earlier run (or someone else) left it.
-    void storeRecord(const std::string& record) {
-        stage::KeyValueStore(path).setString(kKey, record);
-    }
+    void storeRecord(const std::string& record) { stage::KeyValueStore(path).setString(kKey, record); }
 
     TempFolder folder;
     const std::string path = folder.file("store.json");
@@ -61,8 +59,9 @@ TEST_F(UserInfoTest, FirstRunHasTheDefaultsAndWritesNothingUntilSaved) {
     // Start-up fills in the language and saves: the first stored record already carries it.
     user->languageGame = 1;
     ASSERT_TRUE(user->saveUserData());
-    EXPECT_EQ(stage::KeyValueStore(path).getString(kKey),
-              R"({"enableMusic":1,"enableSound":1,"enableVibrate":1,"languageGame":1,"rateApp":0,"localDate":""})");
+    EXPECT_EQ(
+        stage::KeyValueStore(path).getString(kKey),
+        R"({"enableMusic":1,"enableSound":1,"enableVibrate":1,"languageGame":1,"rateApp":0,"localDate":""})");
     EXPECT_EQ(UserInfo::storageKey(), kKey);
 }
 
@@ -97,15 +96,26 @@ TEST_F(UserInfoTest, StoredTextsLoadWhatTheyCanAndKeepTheRest) {
     } cases[] = {
         {"empty value", "", kDefaults, 0},
         {"music only", R"({"enableMusic":0})", {0, 1, -1, 1, "", 0}, 0},
-        {"older record without a key", R"({"enableMusic":1,"enableSound":-1,"languageGame":0})",
-         {1, -1, 0, 1, "", 0}, 0},
-        {"unknown members", R"({"volume":3,"enableVibrate":0,"nested":{"a":[1,2]}})", {1, 1, -1, 0, "", 0}, 0},
-        {"whitespace and any order", " {\n \"localDate\" : \"01-02-2027\", \"rateApp\":1 }\n",
-         {1, 1, -1, 1, "01-02-2027", 1}, 0},
-        {"wrong types", R"({"enableMusic":"0","enableSound":-1,"languageGame":1.5,"localDate":5,"rateApp":true})",
-         {1, -1, -1, 1, "", 0}, 4},
-        {"outside 32 bits", R"({"enableMusic":4294967296,"enableSound":-2147483648})",
-         {1, -2147483648, -1, 1, "", 0}, 1},
+        {"older record without a key",
+         R"({"enableMusic":1,"enableSound":-1,"languageGame":0})",
+         {1, -1, 0, 1, "", 0},
+         0},
+        {"unknown members",
+         R"({"volume":3,"enableVibrate":0,"nested":{"a":[1,2]}})",
+         {1, 1, -1, 0, "", 0},
+         0},
+        {"whitespace and any order",
+         " {\n \"localDate\" : \"01-02-2027\", \"rateApp\":1 }\n",
+         {1, 1, -1, 1, "01-02-2027", 1},
+         0},
+        {"wrong types",
+         R"({"enableMusic":"0","enableSound":-1,"languageGame":1.5,"localDate":5,"rateApp":true})",
+         {1, -1, -1, 1, "", 0},
+         4},
+        {"outside 32 bits",
+         R"({"enableMusic":4294967296,"enableSound":-2147483648})",
+         {1, -2147483648, -1, 1, "", 0},
+         1},
         {"null member", R"({"enableMusic":null,"languageGame":1})", {1, 1, 1, 1, "", 0}, 1},
     };
     for (const auto& c : cases) {
