@@ -11,13 +11,14 @@
 #include "Classes/Game/Model/GameTables.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
+#include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
 #include "Stage/core/Engine.h"
 #include "Stage/scene/Scene.h"
 #include "tests/Resources/ResourceFixture.h"
 
 /// Screens on the headless backend with the game's own resources and the globals they use
-/// (`g_userInfo`, `g_gameSound`, `g_layerMgr`, `g_timer`, `g_animationMgr` with the logo), in
+/// (`g_userInfo`, `g_soundMgr`, `g_gameSound`, `g_layerMgr`, `g_timer`, `g_animationMgr` with the logo), in
 /// virtual time. Each frame ticks the timer and relays the frame to the main screen, as the game's
 /// frame update does.
 class ScreenFixture : public ResourceFixture {
@@ -25,6 +26,7 @@ protected:
     void SetUp() override {
         ResourceFixture::SetUp();
         g_userInfo = UserInfo::create();
+        g_soundMgr = SoundMgr::create();
         g_gameSound = GameSound::create();
         g_layerMgr = LayerMgr::create();
         g_timer = AsyncTimer<long double>::create();
@@ -44,6 +46,7 @@ protected:
         g_timer.reset();
         g_layerMgr.reset();
         g_gameSound.reset();
+        g_soundMgr.reset();
         g_userInfo.reset();
         ResourceFixture::TearDown();
     }
