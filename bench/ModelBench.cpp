@@ -124,7 +124,7 @@ void BM_LockCycleFourRows(benchmark::State& state) {
     double cycles = 0.0;
     for (auto _ : state) {
         newGame({I, O, O, O, O}, 1);
-        Grid& grid = *g_logic->getLogic().getGrid();
+        Grid& grid = g_logic->gridForTests();
         for (int row = 19; row <= 22; ++row) {
             for (int col = 1; col <= 9; ++col) grid[Utility::getId(row, col)] = Piece{O, 9000};
         }

@@ -44,8 +44,10 @@ public:
 
     /// The current piece; all fields -1 for none.
     const Brick& getBrick() const { return _brick; }
-    /// The board, lent to whoever reads or lays out cells (the board view, tools, tests).
-    const std::shared_ptr<Grid>& getGrid() const { return _grid; }
+    /// The board, read-only: the game changes it only through the operations above.
+    const Grid& getGrid() const { return *_grid; }
+    /// The board for tests and benchmarks that lay out cells before they play; never for the game.
+    Grid& gridForTests() { return *_grid; }
 
 private:
     GameLogic();

@@ -22,9 +22,7 @@ void Grid::init() {
 
 const Piece& Grid::operator[](int id) const {
     LOG_INFO("get const Piece");
-    assert(Utility::validId(id) && "board cell ids run from 0 to 287");
-    const Coordinates position = Utility::getCoordinates(id);
-    return at(position.row, position.col);
+    return cell(id);
 }
 
 bool Grid::cellEmpty(int row, int col) const {

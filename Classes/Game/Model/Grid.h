@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Game/Model/Brick.h"
@@ -23,14 +24,17 @@ public:
     /// Discards every row and builds 24 fresh ones; the ghost id is kept until the next draw.
     void init();
 
-    /// The cell at `id` (0..287). The fast path for the board view's repaint.
-    Piece& operator[](int id) {
+    /// The cell at `id` (0..287), read-only and without logging: the board view's repaint reads
+    /// every cell on each change.
+    const Piece& cell(int id) const {
         assert(Utility::validId(id) && "board cell ids run from 0 to 287");
         const Coordinates position = Utility::getCoordinates(id);
         return at(position.row, position.col);
     }
+    /// The same cell, writable.
+    Piece& operator[](int id) { return const_cast<Piece&>(std::as_const(*this).cell(id)); }
     /// The same cell through a read-only board; writes the info line "get const Piece" on every
-    /// call, so hot paths use the mutable lookup.
+    /// call, so hot paths read with `cell`.
     const Piece& operator[](int id) const;
 
     /// True when the position is on the board and its cell is free (empty or ghost).

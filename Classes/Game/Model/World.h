@@ -46,16 +46,17 @@ public:
     /// The next kinds, the first spawns next; three once a game is set up.
     const std::vector<BrickType>& getNextBricks() const { return _nextBricks; }
     /// The board cell at `id` (0..287), for the board view's repaint: no logging, no copy.
-    const Piece& getPiece(int id) const { return (*_logic->getGrid())[id]; }
+    const Piece& getPiece(int id) const { return _logic->getGrid().cell(id); }
 
     int getLevel() const { return _level; }
     int64_t getScore() const { return _score; }
     int getLevelGoal() const { return _levelGoal; }
     /// Kind in the hold slot, -1 when empty.
     int getHeldKind() const { return _heldKind; }
-    /// The current-piece controller and, through it, the board (for tools that inspect or lay out
-    /// a board: automation, tests).
+    /// The current-piece controller and, through it, the board, read-only (automation, tests).
     const GameLogic& getLogic() const { return *_logic; }
+    /// The board for tests and benchmarks that lay out cells before they play; never for the game.
+    Grid& gridForTests() { return _logic->gridForTests(); }
 
     /// Runs one command; ids outside 1..11 are ignored. Only DO_ACTION reads `payload` (one int, a
     /// `GameAction`).

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "Engine/Layer/LayerMgr.h"
 #include "Game/Model/BrickType.h"
 #include "Game/Model/GameIds.h"
 #include "Game/Model/GameLogic.h"
+#include "Game/Model/World.h"
 #include "ModelFixture.h"
 
 namespace {
@@ -14,6 +17,10 @@ constexpr int I = static_cast<int>(BrickType::I);
 constexpr int O = static_cast<int>(BrickType::O);
 constexpr int T = static_cast<int>(BrickType::T);
 constexpr int kSpawn = 269;
+
+// Readers of the controller get the board read-only; only the accessor named for tests writes.
+static_assert(std::is_same_v<decltype(std::declval<const GameLogic&>().getGrid()), const Grid&>);
+static_assert(std::is_same_v<decltype(std::declval<const World&>().getLogic().getGrid()), const Grid&>);
 
 int id(int row, int col) {
     return Utility::getId(row, col);
@@ -28,7 +35,7 @@ protected:
     }
     void TearDown() override { g_layerMgr.reset(); }
 
-    Grid& grid() { return *logic_->getGrid(); }
+    Grid& grid() { return logic_->gridForTests(); }
     void spawn(int type, int serial = 1) {
         logic_->initBrick(kSpawn, type, serial);
         logic_->drawBrick();

@@ -174,7 +174,7 @@ protected:
     }
 
     static World& world() { return *g_logic; }
-    static Grid& grid() { return *g_logic->getLogic().getGrid(); }
+    static Grid& grid() { return g_logic->gridForTests(); }
     static const Brick& brick() { return g_logic->getLogic().getBrick(); }
     /// Row and column of the current piece's pivot.
     static Coordinates pivot() { return Utility::getCoordinates(brick().id); }
