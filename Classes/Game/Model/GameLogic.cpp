@@ -52,8 +52,11 @@ bool GameLogic::doAction(int action) {
 }
 
 void GameLogic::lockBrick(int& rows, int& tspin) {
+    // Judged as the piece locks: once its rows are gone, the blocks above have fallen into the
+    // corners and the slot it spun into is no longer there to see.
+    const TSpinType atLock = _grid->detectTSpin(_brick);
     rows = _grid->removeFullLines();
-    if (rows > 0) tspin = _grid->detectTSpin(_brick);
+    if (rows > 0) tspin = atLock;
     _brick = Brick();
 }
 

@@ -29,8 +29,9 @@ public:
     bool doAction(int action);
     bool canMoveDown() const { return _brick.canMoveDown(_grid); }
     /// Locks the current piece where it is drawn: removes the full rows (`rows` = how many) and,
-    /// when some were, classifies the T-spin into `tspin` (otherwise left as the caller set it).
-    /// Afterwards there is no current piece.
+    /// when some were, gives in `tspin` how the piece sat in its slot as it locked, before the
+    /// rows went (otherwise `tspin` is left as the caller set it). Afterwards there is no current
+    /// piece.
     void lockBrick(int& rows, int& tspin);
     /// Takes the current piece off the board for the hold and returns its kind, or -1 without a
     /// current piece. The brick itself is kept until the caller replaces it.

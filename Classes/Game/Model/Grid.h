@@ -64,7 +64,7 @@ public:
     /// Removes every full row, top to bottom, posting UI event 1010 for each with the row's number
     /// counted from the bottom before the call (0 = bottom row). Returns how many were removed.
     int removeFullLines();
-    /// How a T piece sits in its slot now; NO_TSPIN for any other kind.
+    /// How a T piece sits in its slot on the board as it is now; NO_TSPIN for any other kind.
     TSpinType detectTSpin(const Brick& brick) const;
     /// Rows counted from the bottom up to the first empty one: 0 for an empty bottom row, 24 when
     /// no row is empty.

@@ -19,24 +19,32 @@ const std::vector<const char*> kSingle = {"XXX....XXX", "XXXXXXXXX."};
 // A standing I in column 10 fills four rows.
 const std::vector<const char*> kFourRows = {"XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX.", "XXXXXXXXX.",
                                             "X........X"};
-// A T slid under an overhang: after the row goes, both corners below the pivot are off the board
-// and one above it is a block.
-const std::vector<const char*> kTSpinSingle = {"...X......", "...X..X...", "XXX...XXXX"};
-// A T pointing up that fills two rows; the rows above drop onto its corners.
-const std::vector<const char*> kTSpinDouble = {"......XX..", "..........", "XXXXXXX.XX",
-                                               "XXXXXX...X", "......X.X.", "XXXXXXXXX."};
-// A T pointing down into a one-cell gap: its arms stay as the two back corners.
-const std::vector<const char*> kTSpinMini = {"...X......", "..........", "..........", "XX.XXXXXXX",
-                                             "XXXXXXXXX."};
+// T-slots, each judged on the board as the T locks. The last row of each keeps a block off the
+// wall side, so no clear empties the board.
+//
+// The textbook slot: a T pointing down into a one-cell hole, an overhang above one of its arms. The
+// corner tables count the front corners of a T pointing down above it, so with one of them taken
+// this is a mini.
+const std::vector<const char*> kSlotSingle = {"XX........", "X...XXXXXX", "XX.XXXXXX."};
+const std::vector<const char*> kSlotDouble = {"XX........", "X...XXXXXX", "XX.XXXXXXX"};
+// Dropped pointing right down column 3, then turned to point down into the slot.
+const std::string kSlotMoves = "TLL" + std::string(21, 'D') + "T";
+// The cave of the triple: a T pointing right, in column 3 with its point under the overhang in
+// column 4; all four corners are taken. The singles and doubles leave the upper rows open.
+const std::vector<const char*> kCaveTriple = {"XXX.......", "XX........", "XX.XXXXXXX", "XX..XXXXXX",
+                                              "XX.XXXXXXX"};
+const std::vector<const char*> kCaveDouble = {"XXX.......", "XX........", "XX.X......", "XX..XXXXXX",
+                                              "XX.XXXXXXX"};
+const std::vector<const char*> kCaveSingle = {"XXX.......", "XX........", "XX.X......", "XX..XXXXXX",
+                                              "XX.XXXXXX."};
+// The same cave with no row to fill.
+const std::vector<const char*> kCaveNoRow = {"XXX.......", "XX........", "XX.X......", "XX..XXXXX.",
+                                             "XX.XXXXXX."};
+// Flat onto the ledge in row 20, one column left, then the turn: every kick but the last is
+// blocked, and the last carries the T one column left and two rows down into the cave.
+const std::string kCaveMoves = std::string(19, 'D') + "LT";
 
 const std::string kRaiseI = "TRRRRH";
-// Turn to point left, one column right, down to the floor, then the last turn kicks the T one
-// column left and one row down into the slot.
-const std::string kTSpinSingleMoves = "TTTR" + std::string(21, 'D') + "T";
-// Found by a search over the moves; it ends with turns whose kicks carry the T under the overhang.
-const std::string kTSpinDoubleMoves = "RRRRDDDDDDDDDDDDDDDDTTTRDTTTTT";
-const std::string kTSpinMiniMoves = "DDDDDDDDDDDDDDDDDTDDTLLD";
-
 struct Step {
     /// Laid before the piece enters; empty keeps the board as the last lock left it.
     std::vector<const char*> board;
@@ -71,7 +79,14 @@ protected:
         for (size_t index = 0; index < scenario.steps.size(); ++index) {
             const Step& step = scenario.steps[index];
             SCOPED_TRACE(std::string(scenario.name) + ", step " + std::to_string(index + 1));
-            if (!step.board.empty()) layBoard(grid(), step.board);
+            if (!step.board.empty()) {
+                // After a lock that removed nothing the next piece is already in: lay the board
+                // under it, with its ghost recomputed.
+                const bool inPlay = brick().valid();
+                if (inPlay) grid().cleanBrick(brick());
+                layBoard(grid(), step.board);
+                if (inPlay) grid().drawBrick(brick());
+            }
             if (index == 0) {
                 world().gameStep(GameCommand::NEXT_BRICK);
             } else if (waitingForEffects) {
@@ -134,16 +149,24 @@ TEST_F(ScoringScenario, FourRowsTwiceInARowEarnTheBackToBackBonus) {
          {{kFourRows, I, kRaiseI, 800, 2, 10}, {kFourRows, I, kRaiseI, 2 * 2050, 2, 2, 1}}});
 }
 
-TEST_F(ScoringScenario, TSpinDoubleAsFirstClear) {
-    run({"T-spin double", 1, {{kTSpinDouble, T, kTSpinDoubleMoves, 300 + 1200, 2, 10}}});
+TEST_F(ScoringScenario, TSlotsScoreAsTheTSitsWhenItLocks) {
+    // Level 1, first clear: the line points, then the T-spin or mini points; each uses up the goal
+    // of 5 (tspinGoal 8, 12, 16), so the level becomes 2 with a goal of 10.
+    const Scenario scenarios[] = {
+        {"slot single, a mini: 100 + 200", 1, {{kSlotSingle, T, kSlotMoves, 300, 2, 10}}},
+        {"slot double, a mini: 300 + 200", 1, {{kSlotDouble, T, kSlotMoves, 500, 2, 10}}},
+        {"cave single: 100 + 800", 1, {{kCaveSingle, T, kCaveMoves, 900, 2, 10}}},
+        {"cave double: 300 + 1200", 1, {{kCaveDouble, T, kCaveMoves, 1500, 2, 10}}},
+        {"cave triple: 500 + 1600", 1, {{kCaveTriple, T, kCaveMoves, 2100, 2, 10}}},
+    };
+    for (const Scenario& scenario : scenarios) run(scenario);
 }
 
 TEST_F(ScoringScenario, TwoTSpinSinglesInARow) {
     // The first uses up the goal, so the second scores 100 + 50 + 1200 + 800 at level 2.
     run({"two T-spin singles",
          1,
-         {{kTSpinSingle, T, kTSpinSingleMoves, 900, 2, 10},
-          {kTSpinSingle, T, kTSpinSingleMoves, 2 * 2150, 2, 2, 1}}});
+         {{kCaveSingle, T, kCaveMoves, 900, 2, 10}, {kCaveSingle, T, kCaveMoves, 2 * 2150, 2, 2, 1}}});
 }
 
 TEST_F(ScoringScenario, TSpinMiniStartsNoStreak) {
@@ -151,8 +174,17 @@ TEST_F(ScoringScenario, TSpinMiniStartsNoStreak) {
     // 100 + 50 + 800 at level 2.
     run({"mini single, then T-spin single",
          1,
-         {{kTSpinMini, T, kTSpinMiniMoves, 300, 2, 10},
-          {kTSpinSingle, T, kTSpinSingleMoves, 2 * 950, 2, 2, 1}}});
+         {{kSlotSingle, T, kSlotMoves, 300, 2, 10}, {kCaveSingle, T, kCaveMoves, 2 * 950, 2, 2, 1}}});
+}
+
+TEST_F(ScoringScenario, TSpinThatFillsNoRowCountsAsNoneAndEndsTheStreak) {
+    // The middle T locks in the cave without a full row: no points, no T-spin, so the third lock
+    // has neither combo nor back-to-back: 100 + 800 at level 2.
+    run({"T-spin single, T in the cave without a row, T-spin single",
+         1,
+         {{kCaveSingle, T, kCaveMoves, 900, 2, 10},
+          {kCaveNoRow, T, kCaveMoves, 0, 2, 10},
+          {kCaveSingle, T, kCaveMoves, 2 * 900, 2, 2}}});
 }
 
 TEST_F(ScoringScenario, ClearThatEmptiesTheBoard) {
