@@ -7,6 +7,7 @@
 #include "Game/Model/BrickType.h"
 #include "Game/Model/GameIds.h"
 #include "Game/Model/GameTables.h"
+#include "Game/Model/ModelObserver.h"
 
 std::shared_ptr<Grid> Grid::create() {
     return std::shared_ptr<Grid>(new Grid());
@@ -93,7 +94,7 @@ int Grid::removeFullLines() {
         if (_rows[index].check() != Row::FULL) continue;
         const int rowFromBottom = Utility::ROWS - 1 - index;
         LOG_INFO("play efxAnhang %d", rowFromBottom);
-        g_layerMgr->updateUI(UIEvent::ROW_REMOVED, intPayload(rowFromBottom));
+        ModelObserver::postUIEvent(UIEvent::ROW_REMOVED, intPayload(rowFromBottom));
         _rows.erase(_rows.begin() + index);
         _rows.insert(_rows.begin(), Row());
         ++count;

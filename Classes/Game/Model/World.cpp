@@ -12,6 +12,7 @@
 #include "Game/Model/GameIds.h"
 #include "Game/Model/GameTables.h"
 #include "Game/Model/GenerateBrick.h"
+#include "Game/Model/ModelObserver.h"
 #include "Stage/core/Engine.h"
 #include "Stage/host/Device.h"
 
@@ -27,8 +28,7 @@ constexpr int kComboBonus = 50;
 constexpr int kClearedBoardBonus = 10000;
 
 void post(int event, Payload data = {}) {
-    assert(g_layerMgr && "create g_layerMgr before the game model posts UI events");
-    g_layerMgr->updateUI(event, std::move(data));
+    ModelObserver::postUIEvent(event, std::move(data));
 }
 
 void playEffect(const char* file) {
@@ -54,6 +54,7 @@ bool World::canTouch() const {
 }
 
 void World::gameStep(int command, Payload payload) {
+    if (ModelObserver* observer = ModelObserver::installed()) observer->onCommand(command, payload);
     switch (command) {
         case GameCommand::INIT:
             init();

@@ -51,6 +51,10 @@ public:
     int getLevel() const { return _level; }
     int64_t getScore() const { return _score; }
     int getLevelGoal() const { return _levelGoal; }
+    /// Pieces spawned in this game.
+    int getPieceCount() const { return _pieceCount; }
+    /// Occupied rows counted from the bottom after the last lock.
+    int getStackHeight() const { return _stackHeight; }
     /// Kind in the hold slot, -1 when empty.
     int getHeldKind() const { return _heldKind; }
     /// The current-piece controller and, through it, the board, read-only (automation, tests).
