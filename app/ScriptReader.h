@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/KeyBindings.h"
+
+/// One line of an automation script: an input handed to the game after frame `frame` has run.
+struct ScriptStep {
+    enum class Kind {
+        /// A finger at (`x`, `y`) in design points (720 x 1280, origin bottom left, y upwards).
+        Touch,
+        /// A tap on the centre of the button tagged `tag` on the top-most screen.
+        Button,
+        /// The device's back key (Escape on the desktop).
+        Back,
+        /// A desktop key going `down` or up.
+        Key,
+    };
+    enum class Phase { Began, Moved, Ended };
+
+    /// The script line it came from, counted from 1.
+    int line = 0;
+    /// Frames counted from the one in which the game screen enters (0).
+    int64_t frame = 0;
+    Kind kind = Kind::Touch;
+    Phase phase = Phase::Began;
+    float x = 0.0f;
+    float y = 0.0f;
+    int tag = 0;
+    GameKey key = GameKey::Left;
+    bool down = false;
+};
+
+/// Why a script could not be read: the line (0 when the file itself is the problem) and what is
+/// wrong with it, in words for the person who wrote it.
+struct ScriptError {
+    int line = 0;
+    std::string message;
+};
+
+/// Reads automation scripts: JSON Lines, one flat object per line, frames non-decreasing.
+///
+///     {"frame":F,"touch":"began"|"moved"|"ended","x":X,"y":Y}
+///     {"frame":F,"button":TAG}
+///     {"frame":F,"key":"back"}
+///     {"frame":F,"key":"left"|"right"|"up"|"down"|"space"|"c"|"p","state":"down"|"up"}
+///
+/// Blank lines are skipped. The parser never nests: a value inside an object or array stops it at
+/// once, so no line can make it recurse, and a line may be at most `MAX_LINE_BYTES` long.
+class ScriptReader {
+public:
+    static constexpr size_t MAX_LINE_BYTES = 1024;
+    /// Frames a script may name: 20 minutes of play at 60 frames a second is far below it.
+    static constexpr int64_t MAX_FRAME = 100000000;
+
+    /// The steps of the whole script, or nothing and the first error.
+    static std::optional<std::vector<ScriptStep>> read(std::istream& in, ScriptError& error);
+    /// The same from a file; a file that cannot be opened is an error of line 0.
+    static std::optional<std::vector<ScriptStep>> readFile(const std::string& path, ScriptError& error);
+};
