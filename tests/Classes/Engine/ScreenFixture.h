@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -14,6 +15,7 @@
 #include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
 #include "Stage/core/Engine.h"
+#include "Stage/render/TextureCache.h"
 #include "Stage/scene/Scene.h"
 #include "tests/Resources/ResourceFixture.h"
 
@@ -52,6 +54,22 @@ protected:
     }
 
     static stage::Engine& engine() { return stage::Engine::instance(); }
+
+    /// Loads every picture of the game's image list into the texture cache now, so that the
+    /// loading screen then takes exactly one per frame.
+    static void precacheImages() {
+        for (std::string_view file : res) stage::TextureCache::instance().addImage(std::string(file));
+    }
+
+    /// Runs from a copy of the game's resources that lacks `missing`, as a broken install would.
+    void useInstallWithout(const std::string& missing) {
+        namespace fs = std::filesystem;
+        const fs::path copy = fs::path(testing::TempDir()) / "vantor_broken_install";
+        fs::remove_all(copy);
+        fs::copy(VANTOR_RESOURCE_DIR, copy, fs::copy_options::recursive);
+        fs::remove(copy / missing);
+        stage::FileUtils::instance().setResourceRoot(copy.string());
+    }
 
     /// A scene of its own on stage at once, for screens tested outside the screen manager.
     stage::Scene* runEmptyScene() {
