@@ -2,6 +2,8 @@
 
 #include "BaseCode/BaseGUI/BaseLayer.h"
 #include "BaseCode/Utils/GameLog.h"
+#include "Engine/GUI/GUIDialog.h"
+#include "Engine/GUI/GUILoading.h"
 #include "Engine/GUI/GUILogo.h"
 #include "Stage/core/Engine.h"
 #include "Stage/scene/Scene.h"
@@ -37,6 +39,12 @@ BaseLayer* LayerMgr::createScreen(int id) {
     switch (id) {
         case LAYER_LOGO:
             screen = GUILogo::create(id, file);
+            break;
+        case LAYER_LOADING:
+            screen = GUILoading::create(id, file);
+            break;
+        case LAYER_DIALOG:
+            screen = GUIDialog::create(id, file);
             break;
         case LAYER_GAME:
             // Until the game screen lands: an empty screen in its place.
@@ -135,6 +143,27 @@ void LayerMgr::showGUISetting() {
 
 void LayerMgr::showEndGame() {
     showPopup(LAYER_END_GAME);
+}
+
+GUIDialog* LayerMgr::openDialog(const std::function<void(GUIDialog&)>& fill) {
+    stage::Scene* scene = stage::Engine::instance().getRunningScene();
+    if (!scene) {
+        LOG_ERROR("dialog not opened: no scene is running");
+        return nullptr;
+    }
+    auto* dialog = static_cast<GUIDialog*>(createScreen(LAYER_DIALOG));
+    if (!dialog) return nullptr;
+    fill(*dialog);
+    scene->addChild(dialog, kDialogZOrder);
+    return dialog;
+}
+
+GUIDialog* LayerMgr::showDialogBox(const std::string& text) {
+    return openDialog([&](GUIDialog& dialog) { dialog.showDialogClose(text); });
+}
+
+GUIDialog* LayerMgr::showDialogBox(const std::string& text, std::function<void(int)> callback) {
+    return openDialog([&](GUIDialog& dialog) { dialog.showDialog(text, std::move(callback)); });
 }
 
 void LayerMgr::localization() {}

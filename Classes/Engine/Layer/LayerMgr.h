@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "Engine/Layer/IMainScreen.h"
 
 class BaseLayer;
+class GUIDialog;
 
 /// The screens' identities (`BaseLayer::getLayerId`).
 enum LayerId : int {
@@ -62,6 +64,13 @@ public:
     void showGUISetting();
     /// Opens the game-over popup (103) above the main screen, tagged 103.
     void showEndGame();
+    /// Opens the message dialog (101) with only its close button, above every screen of the
+    /// running scene (local z 201). Returns it (the scene owns it), or nullptr when it cannot be
+    /// made or no scene runs.
+    GUIDialog* showDialogBox(const std::string& text);
+    /// The same as a question with OK and Cancel: `callback` gets 1 for OK, 0 for Cancel or a tap on
+    /// the backdrop.
+    GUIDialog* showDialogBox(const std::string& text, std::function<void(int)> callback);
     /// Does nothing: the screens localize themselves.
     void localization();
 
@@ -82,6 +91,8 @@ public:
 private:
     /// Opens a popup made by `createScreen(id)` above the main screen.
     void showPopup(int id);
+    /// Adds a new dialog to the running scene after `fill` has given it its text.
+    GUIDialog* openDialog(const std::function<void(GUIDialog&)>& fill);
 
     IMainScreen* _mainScreen = nullptr;
     /// `_mainScreen` when it is a screen, else nullptr.

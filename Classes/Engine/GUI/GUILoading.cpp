@@ -1,0 +1,83 @@
+#include "Engine/GUI/GUILoading.h"
+
+#include <cassert>
+#include <vector>
+
+#include "BaseCode/Timer/AsyncTimer.h"
+#include "BaseCode/Utils/GameLog.h"
+#include "Classes/Game/Model/GameTables.h"
+#include "Engine/Layer/LayerMgr.h"
+#include "Engine/Sound/GameSound.h"
+#include "Stage/actions/CallFunc.h"
+#include "Stage/ui/ImageView.h"
+#include "Stage/ui/LoadingBar.h"
+#include "Stage/ui/Text.h"
+
+namespace {
+
+/// The game's image list, counted once.
+constexpr int kImageTotal = static_cast<int>(res.size());
+
+}  // namespace
+
+void GUILoading::initGUI() {
+    LOG_INFO("initGUI Loading");
+    background = getImage("imgBG");
+    stage::ImageView* progressBar = getImage("progressBar", background);
+    loadingBar = dynamic_cast<stage::LoadingBar*>(getControl("loading", progressBar));
+    loadingText = getLabel("txtLoading", progressBar);
+    remaining = kImageTotal;
+    if (loadingBar) loadingBar->setPercent(0);
+    // Loading begins at the first frame after the screen is on stage.
+    runAction(stage::CallFunc::create([this] { startLoading(); }));
+}
+
+void GUILoading::startLoading() {
+    LOG_INFO("start loading");
+    prepareImageList();
+    startImageLoading();
+}
+
+void GUILoading::prepareImageList() {
+    LOG_INFO("prepare image list");
+    std::vector<std::string> files;
+    files.reserve(res.size());
+    for (std::string_view file : res) {
+        LOG_INFO("file name %.*s", static_cast<int>(file.size()), file.data());
+        files.emplace_back(file);
+    }
+    loader = std::make_unique<AsyncImageLoader>(
+        std::move(files), [this](int index) { onImageLoaded(index); },
+        [this](bool ok) { onImageLoadingFinished(ok); });
+}
+
+void GUILoading::startImageLoading() {
+    if (loader && !loader->isStarted()) loader->start();
+}
+
+void GUILoading::onImageLoaded(int) {
+    updateProgress();
+}
+
+void GUILoading::updateProgress() {
+    if (remaining <= 0) return;
+    --remaining;
+    const double percent = static_cast<double>(kImageTotal - remaining) / kImageTotal * 100.0;
+    if (loadingBar) loadingBar->setPercent(static_cast<float>(percent));
+}
+
+void GUILoading::onImageLoadingFinished(bool ok) {
+    if (!ok) {
+        const std::string file = loader ? loader->getFailedFile() : std::string();
+        LOG_ERROR("the game's files are incomplete: '%s' did not load", file.c_str());
+        g_layerMgr->showDialogBox("The game's files are incomplete. Please install the game again.");
+        return;
+    }
+    assert(g_timer && "create g_timer before the loading screen: it waits 0.2 s on it");
+    // Captures nothing of the screen: the scene may change before it fires.
+    g_timer->setTimeout(kShowGameDelay, [] {
+        if (!g_layerMgr || g_layerMgr->getMainLayerId() == LAYER_GAME) return;
+        LOG_INFO("show game");
+        g_layerMgr->showGame();
+    });
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Engine/GUI/AsyncImageLoader.h"
+
+namespace stage {
+class ImageView;
+class LoadingBar;
+class Text;
+}  // namespace stage
+
+/// The loading screen (id 2): starts the sound preload, then, from its first frame on stage,
+/// preloads the game's image list one picture at a time while its bar fills, and asks for the
+/// game screen 0.2 s after the last picture. A picture that does not load stops it where it is,
+/// with an error line naming the file and a dialog saying that the game's files are incomplete.
+class GUILoading : public BaseLayer {
+public:
+    /// Seconds between the last picture and the game screen.
+    static constexpr float kShowGameDelay = 0.2f;
+    /// Text key of the dialog shown when a picture does not load.
+    static constexpr const char* kMissingFilesText = "MSG_MISSING_FILES";
+
+    /// nullptr when the layout does not load.
+    static GUILoading* create(int id, const std::string& layoutFile) {
+        return stage::createObject<GUILoading>(id, layoutFile);
+    }
+
+    /// Finds the bar (at 0 %), starts the sound preload and queues `startLoading` for the first
+    /// frame on stage. Needs `g_gameSound`, `g_timer` and `g_layerMgr`.
+    void initGUI() override;
+    /// Prepares the image list and starts the loader (once).
+    void startLoading();
+    /// Makes the loader for a copy of the game's image list.
+    void prepareImageList();
+    /// Starts the loader unless it has started.
+    void startImageLoading();
+    /// One picture more: the bar moves to (total - remaining) / total x 100 %.
+    void onImageLoaded(int index);
+    void updateProgress();
+    /// All loaded: the game screen 0.2 s later. Failed: the error line and the dialog.
+    void onImageLoadingFinished(bool ok);
+
+    stage::LoadingBar* getLoadingBar() const { return loadingBar; }
+    /// Pictures still expected.
+    int getRemaining() const { return remaining; }
+    const AsyncImageLoader* getLoader() const { return loader.get(); }
+
+private:
+    std::unique_ptr<AsyncImageLoader> loader;
+    stage::ImageView* background = nullptr;
+    stage::LoadingBar* loadingBar = nullptr;
+    stage::Text* loadingText = nullptr;
+    int remaining = -1;
+};

@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Engine/GUI/AsyncImageLoader.h"
+#include "Engine/GUI/GUIDialog.h"
+#include "Engine/GUI/GUILoading.h"
+#include "Engine/GUI/GUILogo.h"
+#include "Stage/base/RefPtr.h"
+#include "Stage/ui/Button.h"
+#include "Stage/ui/LoadingBar.h"
+#include "Stage/ui/Text.h"
+#include "tests/Classes/Engine/ScreenFixture.h"
+#include "tests/Stage/base/LogCapture.h"
+
+namespace {
+
+using AsyncImageLoaderTest = ScreenFixture;
+
+/// What a loader reported.
+struct Reports {
+    std::vector<int> loaded;
+    std::vector<bool> finished;
+};
+
+std::unique_ptr<AsyncImageLoader> makeLoader(std::vector<std::string> files, Reports& reports) {
+    return std::make_unique<AsyncImageLoader>(
+        std::move(files), [&reports](int index) { reports.loaded.push_back(index); },
+        [&reports](bool ok) { reports.finished.push_back(ok); });
+}
+
+const std::vector<std::string> kFiveImages = {"res/Room/J.png", "res/Room/I.png", "res/Room/O.png",
+                                              "res/Room/S.png", "res/Room/T.png"};
+
+TEST_F(AsyncImageLoaderTest, LoadsEveryFileInOrderThenFinishesOnce) {
+    Reports reports;
+    auto loader = makeLoader(kFiveImages, reports);
+    EXPECT_FALSE(loader->isStarted());
+    loader->start();
+    loader->start();
+    ASSERT_TRUE(stepUntil([&] { return loader->isFinished(); }));
+    backend->stepFrames(3);
+    EXPECT_EQ(reports.loaded, (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(reports.finished, std::vector<bool>{true});
+    for (const std::string& file : kFiveImages)
+        EXPECT_NE(stage::TextureCache::instance().getTextureForKey(file), nullptr) << file;
+}
+
+TEST_F(AsyncImageLoaderTest, AnEmptyListFinishesAtOnce) {
+    Reports reports;
+    auto loader = makeLoader({}, reports);
+    loader->start();
+    EXPECT_EQ(reports.finished, std::vector<bool>{true});
+    EXPECT_TRUE(reports.loaded.empty());
+}
+
+TEST_F(AsyncImageLoaderTest, TheFirstFileThatDoesNotLoadEndsTheChainNamingIt) {
+    Reports reports;
+    std::vector<std::string> files = kFiveImages;
+    files[2] = "res/Room/NoSuchPiece.png";
+    auto loader = makeLoader(files, reports);
+    LogCapture log;
+    loader->start();
+    ASSERT_TRUE(stepUntil([&] { return loader->isFinished(); }));
+    backend->stepFrames(3);
+    EXPECT_EQ(reports.loaded, (std::vector<int>{0, 1}));
+    EXPECT_EQ(reports.finished, std::vector<bool>{false});
+    EXPECT_EQ(loader->getFailedFile(), "res/Room/NoSuchPiece.png");
+    EXPECT_GE(log.countContaining("res/Room/NoSuchPiece.png"), 1);
+    EXPECT_EQ(stage::TextureCache::instance().getTextureForKey("res/Room/S.png"), nullptr)
+        << "nothing after it";
+}
+
+TEST_F(AsyncImageLoaderTest, ALoaderThatIsGoneHearsNothing) {
+    Reports reports;
+    auto loader = makeLoader(kFiveImages, reports);
+    loader->start();
+    loader.reset();
+    runFor(0.5f);
+    EXPECT_TRUE(reports.loaded.empty());
+    EXPECT_TRUE(reports.finished.empty());
+}
+
+class GUILoadingTest : public ScreenFixture {
+protected:
+    /// The loading screen as the main screen of a scene of its own.
+    GUILoading* addLoadingScreen() {
+        GUILoading* screen = GUILoading::create(LAYER_LOADING, "res/GUILoading.csb");
+        EXPECT_NE(screen, nullptr);
+        if (!screen) return nullptr;
+        runEmptyScene()->addChild(screen);
+        g_layerMgr->setMainScreen(screen);
+        return screen;
+    }
+    static int total() { return static_cast<int>(res.size()); }
+};
+
+TEST_F(GUILoadingTest, TheBarMovesOneStepPerPictureThenTheGameScreenFollows200msLater) {
+    precacheImages();
+    GUILoading* screen = addLoadingScreen();
+    ASSERT_NE(screen, nullptr);
+    stage::LoadingBar* bar = screen->getLoadingBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getPercent(), 0.0f);
+    EXPECT_EQ(screen->getRemaining(), total());
+    EXPECT_EQ(screen->getLoader(), nullptr) << "loading starts on the first frame on stage";
+    // Cached pictures complete one per frame, the first in the first frame: every step shows.
+    for (size_t k = 1; k <= res.size(); ++k) {
+        backend->stepFrames(1);
+        EXPECT_FLOAT_EQ(bar->getPercent(), static_cast<float>(k * 100.0 / res.size())) << k;
+    }
+    EXPECT_EQ(screen->getRemaining(), 0);
+    // 0.2 s after the last picture, and not before.
+    backend->stepFrames(10);
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_LOADING);
+    backend->stepFrames(3);
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_GAME);
+}
+
+TEST_F(GUILoadingTest, AFailingThirdPictureStopsTheBarAndSaysTheFilesAreIncomplete) {
+    const std::string missing(res[2]);
+    useInstallWithout(missing);
+    LogCapture log;
+    GUILoading* screen = addLoadingScreen();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(stepUntil([&] { return screen->getLoader() && screen->getLoader()->isFinished(); }));
+    EXPECT_FLOAT_EQ(screen->getLoadingBar()->getPercent(), static_cast<float>(2 * 100.0 / res.size()));
+    EXPECT_EQ(screen->getRemaining(), total() - 2);
+    EXPECT_GE(log.countContaining("the game's files are incomplete: '" + missing + "'"), 1);
+    // The dialog says so above the loading screen, which stays.
+    GUIDialog* dialog = nullptr;
+    for (stage::Node* child : engine().getRunningScene()->getChildren())
+        if (auto* found = dynamic_cast<GUIDialog*>(child)) dialog = found;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dialog->getMessageLabel()->getString().find("incomplete"), std::string::npos);
+    EXPECT_TRUE(dialog->getExitButton()->isVisible());
+    runFor(1.0f);
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_LOADING);
+    EXPECT_FALSE(engine().isSceneChanging());
+}
+
+// The start-up flow from the logo, with the pictures decoded on the texture-loading worker.
+TEST_F(GUILoadingTest, TheLogoLeadsToTheLoadingScreenWhichLeadsToTheGameScreen) {
+    g_layerMgr->runGameScene();
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_LOGO);
+    ASSERT_TRUE(stepUntil([] { return g_layerMgr->getMainLayerId() == LAYER_LOADING; }));
+    auto* loading = dynamic_cast<GUILoading*>(g_layerMgr->getMainLayer());
+    ASSERT_NE(loading, nullptr);
+    stage::RefPtr<GUILoading> keep(loading);
+    ASSERT_TRUE(stepUntil([] { return g_layerMgr->getMainLayerId() == LAYER_GAME; }));
+    EXPECT_EQ(loading->getLoadingBar()->getPercent(), 100.0f);
+    for (std::string_view file : res)
+        EXPECT_NE(stage::TextureCache::instance().getTextureForKey(std::string(file)), nullptr) << file;
+    runFor(0.5f);
+    EXPECT_EQ(g_layerMgr->getMainLayer()->getParent(), engine().getRunningScene());
+}
+
+}  // namespace
