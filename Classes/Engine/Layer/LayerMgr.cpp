@@ -5,6 +5,7 @@
 #include "Engine/GUI/GUIDialog.h"
 #include "Engine/GUI/GUILoading.h"
 #include "Engine/GUI/GUILogo.h"
+#include "Game/View/GUISetting.h"
 #include "Stage/core/Engine.h"
 #include "Stage/scene/Scene.h"
 
@@ -51,7 +52,7 @@ BaseLayer* LayerMgr::createScreen(int id) {
             screen = BaseLayer::create(id);
             break;
         case LAYER_SETTING:
-            // The settings popup goes here: GUISetting::create(id, file).
+            screen = GUISetting::create(id, file);
             break;
         case LAYER_END_GAME:
             // The game-over popup goes here: GUIEndGame::create(id, file).
