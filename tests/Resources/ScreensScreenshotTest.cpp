@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "BaseCode/Animation/AnimationMgr.h"
-#include "Classes/Game/Model/GameTables.h"
+#include "Engine/GUI/GUIDialog.h"
+#include "Engine/GUI/GUILoading.h"
 #include "Stage/anim/SkeletonAnimation.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/core/Engine.h"
@@ -16,8 +16,8 @@
 #include "Stage/ui/LoadingBar.h"
 #include "Stage/ui/Text.h"
 #include "Stage/ui/Widget.h"
+#include "tests/Classes/Engine/ScreenFixture.h"
 #include "tests/Resources/BoardPicture.h"
-#include "tests/Resources/ResourceFixture.h"
 #include "tests/Resources/ScreenLayout.h"
 #include "tests/golden/GoldenImage.h"
 
@@ -51,10 +51,10 @@ const BoardPicture::Board kBoard = {
 /// The screens built from their layouts on the headless backend, as the player sees them. Each
 /// picture is written full size to the build tree for looking at, and compared at half size with
 /// its reference in tests/golden/.
-class ScreensScreenshotTest : public ResourceFixture {
+class ScreensScreenshotTest : public ScreenFixture {
 protected:
     void SetUp() override {
-        ResourceFixture::SetUp();
+        ScreenFixture::SetUp();
         scene = stage::Scene::create();
         stage::Engine::instance().runWithScene(scene);
     }
@@ -112,25 +112,43 @@ protected:
 };
 
 TEST_F(ScreensScreenshotTest, LogoScreen) {
-    addScreen("res/GUILogo.csb");
-    AnimationMgr animations;
-    animations.preLoadAnimations(resource);
-    BaseAnimation* logo = animations.buildArmatureNode("efxLogoStudio");
-    ASSERT_NE(logo, nullptr);
-    logo->setPosition(stage::Vec2(360, 640));
-    scene->addChild(logo);
-    logo->play("1", 1);
+    g_layerMgr->runGameScene();
     // Held at full strength in the middle of the animation.
     backend->stepFrames(60);
+    ASSERT_EQ(g_layerMgr->getMainLayerId(), LAYER_LOGO);
     shoot("logo");
 }
 
-TEST_F(ScreensScreenshotTest, LoadingScreen) {
-    stage::Node* screen = addScreen("res/GUILoading.csb");
-    auto* bar = dynamic_cast<stage::LoadingBar*>(stage::Widget::findByName(screen, "loading"));
-    ASSERT_NE(bar, nullptr);
-    bar->setPercent(60);
+// Half of the pictures loaded: the bar at 50 %.
+TEST_F(ScreensScreenshotTest, LoadingScreenHalfWay) {
+    precacheImages();
+    GUILoading* loading = GUILoading::create(LAYER_LOADING, "res/GUILoading.csb");
+    ASSERT_NE(loading, nullptr);
+    scene->addChild(loading);
+    g_layerMgr->setMainScreen(loading);
+    // Cached pictures load one per frame; the shot's own frame loads the 17th.
+    const int half = static_cast<int>(res.size()) / 2;
+    ASSERT_TRUE(stepUntil([&] { return loading->getRemaining() == half + 1; }));
     shoot("loading");
+    EXPECT_FLOAT_EQ(loading->getLoadingBar()->getPercent(), 50.0f);
+}
+
+// A broken install: the 18th picture is missing, so loading stops half way and says so.
+TEST_F(ScreensScreenshotTest, MessageDialogOverTheLoadingScreen) {
+    useInstallWithout(std::string(res[res.size() / 2]));
+    GUILoading* loading = GUILoading::create(LAYER_LOADING, "res/GUILoading.csb");
+    ASSERT_NE(loading, nullptr);
+    scene->addChild(loading);
+    g_layerMgr->setMainScreen(loading);
+    auto dialogOnStage = [&]() -> GUIDialog* {
+        for (stage::Node* child : scene->getChildren())
+            if (auto* dialog = dynamic_cast<GUIDialog*>(child)) return dialog;
+        return nullptr;
+    };
+    ASSERT_TRUE(stepUntil([&] { return dialogOnStage() != nullptr; }));
+    EXPECT_FLOAT_EQ(loading->getLoadingBar()->getPercent(), 50.0f);
+    runFor(BaseLayer::kTransitionSeconds + 0.05f);
+    shoot("dialog");
 }
 
 TEST_F(ScreensScreenshotTest, GameScreenWithPiecesOnTheBoard) {
@@ -176,18 +194,6 @@ TEST_F(ScreensScreenshotTest, GameOverPopupOverTheGame) {
     addBackdrop();
     addScreen("res/GUIEndGame.csb");
     shoot("game_over");
-}
-
-TEST_F(ScreensScreenshotTest, MessageDialogOverTheGame) {
-    addGameScreen();
-    addBackdrop();
-    stage::Node* dialog = addScreen("res/GUIDialog.csb");
-    // As the dialog shows a question: OK and Cancel, no Exit.
-    ScreenLayout::findButton(dialog, 2)->setVisible(false);
-    auto* message = dynamic_cast<stage::Text*>(stage::Widget::findByName(dialog, "txtMessage"));
-    ASSERT_NE(message, nullptr);
-    message->setString("Start a new game? The board you are playing will be lost.");
-    shoot("dialog");
 }
 
 }  // namespace
