@@ -5,6 +5,7 @@
 #include "Engine/GUI/GUIDialog.h"
 #include "Engine/GUI/GUILoading.h"
 #include "Engine/GUI/GUILogo.h"
+#include "Game/View/GUIGame.h"
 #include "Game/View/GUISetting.h"
 #include "Stage/core/Engine.h"
 #include "Stage/scene/Scene.h"
@@ -48,8 +49,7 @@ BaseLayer* LayerMgr::createScreen(int id) {
             screen = GUIDialog::create(id, file);
             break;
         case LAYER_GAME:
-            // Until the game screen lands: an empty screen in its place.
-            screen = BaseLayer::create(id);
+            screen = GUIGame::create(id, file);
             break;
         case LAYER_SETTING:
             screen = GUISetting::create(id, file);

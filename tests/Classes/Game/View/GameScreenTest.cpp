@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Game/View/ImageBrick.h"
+#include "Game/View/Spine2D.h"
+#include "Stage/backend/headless/HeadlessBackend.h"
+#include "Stage/host/AdsRecorder.h"
+#include "Stage/io/FileUtils.h"
+#include "Stage/ui/Button.h"
+#include "Stage/ui/ImageView.h"
+#include "Stage/ui/Text.h"
+#include "Stage/ui/Widget.h"
+#include "tests/Classes/Game/View/GameScreenFixture.h"
+
+namespace {
+
+constexpr int I = 0, J = 1, L = 2, O = 3, S = 4, T = 5, Z = 6;
+
+/// The game screen's flow over the real model: the start of a game, the countdown, previews and
+/// hold, the effects and the commands the screen sends back.
+class GameScreenTest : public GameScreenFixture {
+protected:
+    /// The skeletal effects now among `node`'s children.
+    static std::vector<Spine2D*> effectsOn(const stage::Node* node) {
+        std::vector<Spine2D*> effects;
+        for (stage::Node* child : node->getChildren()) {
+            if (auto* effect = dynamic_cast<Spine2D*>(child)) effects.push_back(effect);
+        }
+        return effects;
+    }
+    static std::vector<Spine2D*> rowClears(const stage::Node* screen) {
+        std::vector<Spine2D*> clears;
+        for (Spine2D* effect : effectsOn(screen)) {
+            const stage::TrackEntry* entry =
+                effect->getSkeleton() ? effect->getSkeleton()->getCurrent(0) : nullptr;
+            if (!effect->getSkeleton() || (entry && entry->animation == "anhang")) clears.push_back(effect);
+        }
+        return clears;
+    }
+    static stage::Text* text(GUIGame* screen, const std::string& name) {
+        return dynamic_cast<stage::Text*>(stage::Widget::findByName(screen, name));
+    }
+    static stage::ImageView* image(GUIGame* screen, const std::string& name) {
+        return dynamic_cast<stage::ImageView*>(stage::Widget::findByName(screen, name));
+    }
+    void action(int action) { g_logic->gameStep(GameCommand::DO_ACTION, intPayload(action)); }
+    /// Taps the middle of a control of the screen, as a finger would, and lets the frame run.
+    void tapOn(const stage::Node* control) {
+        const stage::Vec2 centre = control->convertToWorldSpace(
+            stage::Vec2(control->getContentSize().width / 2, control->getContentSize().height / 2));
+        backend->input().tap(0, centre);
+        backend->stepFrames(3);
+    }
+    /// A point over the board where no control lies.
+    static stage::Vec2 boardPoint() { return {330, 640}; }
+    int countLog(const std::string& text) const { return log->countContaining(text); }
+
+    /// Rows 0 and 1 full but for their two right columns, where an O dropped at the right wall
+    /// completes them, and one block on row 2 that stays.
+    static void layTwoRowsForAnO() { layBoard({"b.........", "aaaaaaaa..", "aaaaaaaa.."}, "aJ bL"); }
+    /// The falling O to the right wall and down: two rows go.
+    void dropOToTheRight() {
+        for (int i = 0; i < 4; ++i) action(GameAction::MOVE_RIGHT);
+        action(GameAction::HARD_DROP);
+    }
+};
+
+TEST_F(GameScreenTest, EnteringStartsAGameAndShowsTheNextPiecesAndTheAds) {
+    startAds();
+    GUIGame* screen = enterGameScreen({I, T, O, Z, L});
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(g_logic->getGameState(), World::STATE_PLAYING);
+    EXPECT_FALSE(g_logic->canTouch()) << "no piece before the countdown ends";
+    // The previews in queue order: the first in its frame, the others in the panel, each scaled
+    // for its place (the I smaller) and centred where the layout puts it.
+    const std::vector<ImageBrick*>& previews = screen->getPreviews();
+    ASSERT_EQ(previews.size(), 3u);
+    struct Expected {
+        const char* parent;
+        float scale;
+        float x, y;  // fractions of the parent's content size
+        const char* cellPicture;
+    };
+    const Expected expected[3] = {{"imgNext", 0.5f, 0.5f, 0.5f, "res/Room/I.png"},
+                                  {"imgBGNext", 0.6f, 0.5f, 0.55f, "res/Room/T.png"},
+                                  {"imgBGNext", 0.6f, 0.5f, 0.25f, "res/Room/O.png"}};
+    for (size_t i = 0; i < 3; ++i) {
+        const stage::Node* parent = previews[i]->getParent();
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(parent->getName(), expected[i].parent) << i;
+        EXPECT_FLOAT_EQ(previews[i]->getScale(), expected[i].scale) << i;
+        EXPECT_FLOAT_EQ(previews[i]->getPositionX(), parent->getContentSize().width * expected[i].x) << i;
+        EXPECT_FLOAT_EQ(previews[i]->getPositionY(), parent->getContentSize().height * expected[i].y) << i;
+        EXPECT_EQ(previews[i]->getCells()[0]->getTexture(), picture(expected[i].cellPicture)) << i;
+    }
+    EXPECT_EQ(text(screen, "txtGoal")->getString(), "5");
+    EXPECT_EQ(text(screen, "txtLevel")->getString(), "1");
+    // The hidden fourth button stays hidden.
+    EXPECT_FALSE(screen->getButton(4)->isVisible());
+    std::vector<std::string> shown;
+    for (const auto& request : backend->ads().requests()) {
+        if (request.kind == stage::AdsRecorder::Request::Kind::Show) shown.push_back(request.placement);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"banner", "fullscreen"}));
+}
+
+TEST_F(GameScreenTest, TheCountdownShowsThreeTwoOneAndSpawnsTheFirstPieceAfter2point9Seconds) {
+    GUIGame* screen = enterGameScreen({T, O, Z, L});
+    ASSERT_NE(screen, nullptr);
+    const uint64_t entered = stage::Engine::instance().frameCount();
+    const auto runUntil = [&](float seconds) {
+        while (stage::Engine::instance().frameCount() - entered < static_cast<uint64_t>(framesFor(seconds)))
+            backend->stepFrames(1);
+    };
+    stage::ImageView* background = image(screen, "imgBG");
+    auto* digit = dynamic_cast<stage::Sprite*>(background->getChildren().back());
+    ASSERT_NE(digit, nullptr);
+    const stage::RefPtr<stage::Sprite> keep(digit);
+    const stage::Size size = background->getContentSize();
+    EXPECT_EQ(digit->getPosition(), stage::Vec2(size.width * 0.6f, size.height * 0.5f));
+    EXPECT_EQ(digit->getTexture(), picture("res/Room/start3.png"));
+    EXPECT_EQ(digit->getOpacity(), 0) << "the 3 fades in like the digits after it";
+    struct Moment {
+        float seconds;
+        const char* picture;
+    };
+    // Each digit fades and slides in to the middle, then out to the left, in 1 s.
+    for (const Moment& m : {Moment{0.45f, "res/Room/start3.png"}, Moment{1.45f, "res/Room/start2.png"},
+                            Moment{2.45f, "res/Room/start1.png"}}) {
+        runUntil(m.seconds);
+        EXPECT_EQ(digit->getTexture(), picture(m.picture)) << m.seconds;
+        EXPECT_EQ(digit->getOpacity(), 255) << m.seconds;
+        EXPECT_FLOAT_EQ(digit->getPositionX(), size.width * 0.5f) << m.seconds;
+        EXPECT_EQ(digit->getParent(), background);
+    }
+    runUntil(2.85f);
+    EXPECT_FALSE(g_logic->canTouch());
+    EXPECT_EQ(countLog("processNextBrick"), 0);
+    runUntil(2.9f + 1.0f / 60.0f);
+    EXPECT_TRUE(g_logic->canTouch()) << "the first piece falls 2.9 s after the start";
+    EXPECT_EQ(countLog("processNextBrick"), 1);
+    EXPECT_EQ(digit->getParent(), nullptr);
+    EXPECT_EQ(image(screen, "imgHold")->getPictureFile(), "res/Room/hold.png");
+    // The T enters above the shown rows; its ghost lies on the floor.
+    EXPECT_EQ(screen->getCell(viewIndex(0, 5))->getTexture(), picture("res/Room/G.png"));
+    EXPECT_TRUE(screen->getCell(viewIndex(0, 5))->isVisible());
+}
+
+TEST_F(GameScreenTest, ThePauseAndHoldButtonsPauseAndHoldAndThePreviewsFollowTheQueue) {
+    GUIGame* screen = playGame({T, I, O, Z, L, S, J});
+    ASSERT_NE(screen, nullptr);
+    const std::vector<ImageBrick*> previews = screen->getPreviews();
+    // After the first spawn the queue is I, O, Z: the same three sprites, re-dressed, and the second
+    // and third now at 0.5.
+    ASSERT_EQ(screen->getPreviews().size(), 3u);
+    EXPECT_EQ(screen->getPreviews(), previews);
+    EXPECT_FLOAT_EQ(previews[0]->getScale(), 0.5f);
+    EXPECT_FLOAT_EQ(previews[1]->getScale(), 0.5f);
+    EXPECT_FLOAT_EQ(previews[2]->getScale(), 0.5f);
+    EXPECT_EQ(previews[0]->getCells()[0]->getTexture(), picture("res/Room/I.png"));
+    EXPECT_EQ(previews[2]->getCells()[0]->getTexture(), picture("res/Room/Z.png"));
+    EXPECT_EQ(text(screen, "txtBrick")->getString(), "1");
+
+    stage::ImageView* hold = image(screen, "imgHold");
+    tapOn(screen->getButton(2));
+    auto* held = dynamic_cast<ImageBrick*>(hold->getChildByTag(GUIGame::HOLD_PIECE_TAG));
+    ASSERT_NE(held, nullptr) << "the hold button puts the falling T into the hold panel";
+    EXPECT_EQ(held->getCells()[0]->getTexture(), picture("res/Room/T.png"));
+    EXPECT_FLOAT_EQ(held->getScale(), 0.6f);
+    EXPECT_EQ(held->getPosition(),
+              stage::Vec2(hold->getContentSize().width / 2, hold->getContentSize().height / 2));
+    EXPECT_FALSE(g_logic->canHold());
+    // A second press before the next lock holds nothing.
+    tapOn(screen->getButton(2));
+    EXPECT_EQ(hold->getChildrenCount(), 1u);
+    EXPECT_EQ(held->getCells()[0]->getTexture(), picture("res/Room/T.png"));
+
+    tapOn(screen->getButton(1));
+    EXPECT_EQ(g_logic->getGameState(), World::STATE_PAUSED);
+    tapOn(screen->getButton(1));
+    EXPECT_EQ(g_logic->getGameState(), World::STATE_PLAYING);
+    // The back key is taken and does nothing.
+    backend->input().keyReleased(stage::KeyCode::Back);
+    backend->stepFrames(1);
+    EXPECT_EQ(g_logic->getGameState(), World::STATE_PLAYING);
+}
+
+TEST_F(GameScreenTest, TwoClearedRowsPlayTwoEffectsAndSendCommand8OnceWhenBothHavePlayed) {
+    GUIGame* screen = enterGameScreen({O, T, Z, L, S});
+    ASSERT_NE(screen, nullptr);
+    layTwoRowsForAnO();
+    waitOutCountdown();
+    ASSERT_TRUE(g_logic->canTouch());
+    dropOToTheRight();
+    // The hard drop: each of the O's four cells plays its effect, tinted with the O's colour.
+    for (const auto& [row, column] : {std::pair{0, 9}, {0, 10}, {1, 9}, {1, 10}}) {
+        const std::vector<Spine2D*> drops = effectsOn(screen->getCell(viewIndex(row, column)));
+        ASSERT_EQ(drops.size(), 1u) << row << ", " << column;
+        EXPECT_EQ(drops[0]->getSkeleton()->getColor(), GUIGame::getColor(O));
+    }
+    // One row-clear effect per row, over the middle of the board at the row's height; the model
+    // waits for them.
+    const std::vector<Spine2D*> clears = rowClears(screen);
+    ASSERT_EQ(clears.size(), 2u);
+    EXPECT_EQ(screen->getRunningRowClears(), 2);
+    const float firstRow = image(screen, "imgRootBoard")->getPositionY();
+    EXPECT_FLOAT_EQ(clears[0]->getPositionX(), 720 * 0.46f);
+    EXPECT_FLOAT_EQ(clears[0]->getPositionY(), firstRow + 44);
+    EXPECT_FLOAT_EQ(clears[1]->getPositionY(), firstRow);
+    EXPECT_FALSE(g_logic->canTouch());
+    EXPECT_EQ(countLog("processRemoveLineDone"), 0);
+
+    // A finger put down now is refused: its lift later does not turn the next piece.
+    backend->input().touchBegan(1, boardPoint());
+    backend->input().touchEnded(1, boardPoint(), 40);
+    backend->stepFrames(2);
+    EXPECT_EQ(GameInput::getInstance()->getGestureState(), GameInput::GESTURE_IDLE);
+
+    // 0.4 s of animation: both end together, and the model hears command 8 once.
+    runFor(0.4f);
+    EXPECT_TRUE(rowClears(screen).empty());
+    EXPECT_EQ(screen->getRunningRowClears(), 0);
+    EXPECT_EQ(countLog("Spine2D finish remove line"), 1);
+    EXPECT_EQ(countLog("processRemoveLineDone"), 1);
+    EXPECT_TRUE(g_logic->canTouch()) << "the next piece falls";
+    runFor(1.0f);
+    EXPECT_EQ(g_logic->getLogic().getBrick().rotation, 0) << "the refused touch did not rotate it";
+    EXPECT_EQ(countLog("processRemoveLineDone"), 1);
+    EXPECT_EQ(countLog("command 8 ignored"), 0);
+    // The values of the lock cycle reach the texts: two rows at level 1 score 300; the block left
+    // makes the stack one row high.
+    EXPECT_EQ(text(screen, "txtScore")->getString(), "300");
+    EXPECT_EQ(text(screen, "txtTopLine")->getString(), "1");
+}
+
+TEST_F(GameScreenTest, ATapWhileAPieceFallsReachesTheGestureController) {
+    // The counterpart of the refused touch above: the same finger on the board turns a piece.
+    GUIGame* screen = playGame({T, O, Z, L});
+    ASSERT_NE(screen, nullptr);
+    backend->input().tap(1, boardPoint());
+    backend->stepFrames(3);
+    EXPECT_EQ(g_logic->getLogic().getBrick().rotation, 1);
+}
+
+// Rows cleared above the shown board start no effect. Whatever the mix, the model hears command 8
+// exactly once, and the game goes on.
+TEST_F(GameScreenTest, RowsThatStartNoEffectStillLetTheModelGoOn) {
+    struct Case {
+        const char* name;
+        const char* row21;
+        int effects;
+        int withoutEffect;
+    };
+    // The I enters on row 22 (columns 4 to 7), which the laid cells complete, and cannot fall.
+    const Case cases[] = {{"row 22 alone", "...aaaa...", 0, 1}, {"rows 22 and 21", "aaaaaaaaaa", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The capture of the case before lets go of the log first.
+        log.reset();
+        log = std::make_unique<LogCapture>();
+        GUIGame* screen = enterGameScreen({I, T, O, Z, L});
+        ASSERT_NE(screen, nullptr);
+        std::vector<std::string> rows(23, "..........");
+        rows[0] = "aaa....aaa";
+        rows[1] = c.row21;
+        layBoard(rows, "aJ");
+        waitOutCountdown();
+        ASSERT_TRUE(g_logic->canTouch());
+        // It lands at once; the fall that fails after 1 s starts the 0.5 s lock delay.
+        ASSERT_TRUE(stepUntil([] { return !g_logic->canTouch(); }, 120));
+        EXPECT_EQ(static_cast<int>(rowClears(screen).size()), c.effects);
+        backend->stepFrames(1);
+        EXPECT_EQ(countLog("the cleared rows showed no effect"), c.withoutEffect);
+        runFor(1.0f);
+        EXPECT_EQ(countLog("processRemoveLineDone"), 1);
+        EXPECT_EQ(countLog("command 8 ignored"), 0);
+        // The lock cycle ended: either the next piece falls or, with the entry blocked, the game is
+        // over.
+        EXPECT_TRUE(g_logic->canTouch() || g_logic->getGameState() == World::STATE_IDLE);
+        screen->removeFromParent();
+        g_layerMgr->forgetScreen(screen);
+        backend->stepFrames(1);
+    }
+}
+
+TEST_F(GameScreenTest, RowClearEffectsThatCannotBeMadeStillLetTheModelGoOn) {
+    // The game's resources without the row-clear effect's files.
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "vantor-no-row-clear";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "armature");
+    const std::filesystem::path resources = VANTOR_RESOURCE_DIR;
+    for (const auto& entry : std::filesystem::directory_iterator(resources)) {
+        if (entry.path().filename() != "armature")
+            std::filesystem::create_symlink(entry.path(), folder / entry.path().filename());
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(resources / "armature")) {
+        if (entry.path().filename() != "RemoveLine")
+            std::filesystem::create_symlink(entry.path(), folder / "armature" / entry.path().filename());
+    }
+    stage::FileUtils::instance().setResourceRoot(folder.string());
+
+    GUIGame* screen = enterGameScreen({O, T, Z, L, S});
+    ASSERT_NE(screen, nullptr);
+    layTwoRowsForAnO();
+    waitOutCountdown();
+    ASSERT_TRUE(g_logic->canTouch());
+    dropOToTheRight();
+    EXPECT_EQ(rowClears(screen).size(), 2u) << "two effects without a skeleton";
+    EXPECT_GE(countLog("anhang.json"), 2);
+    // Each completes on its first frame, as a played effect would: command 8 once.
+    backend->stepFrames(3);
+    EXPECT_EQ(countLog("processRemoveLineDone"), 1);
+    EXPECT_TRUE(g_logic->canTouch());
+    runFor(0.5f);
+    EXPECT_EQ(countLog("processRemoveLineDone"), 1);
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(GameScreenTest, ComboAndClearedBoardEffectsPlayInTheMiddleOfTheBoard) {
+    GUIGame* screen = enterGameScreen();
+    ASSERT_NE(screen, nullptr);
+    const stage::Size size = image(screen, "imgBG")->getContentSize();
+    struct Case {
+        int event;
+        Payload payload;
+        const char* skin;
+        const char* animation;
+    };
+    const Case cases[] = {{UIEvent::COMBO, intPayload(3), "3", "animation"},
+                          {UIEvent::BOARD_CLEARED, Payload{}, "default", "animation"}};
+    for (const Case& c : cases) {
+        screen->updateUI(c.event, c.payload);
+        const std::vector<Spine2D*> effects = effectsOn(screen);
+        ASSERT_EQ(effects.size(), 1u) << c.event;
+        ASSERT_NE(effects[0]->getSkeleton(), nullptr);
+        EXPECT_EQ(effects[0]->getSkeleton()->getSkin(), c.skin);
+        EXPECT_EQ(effects[0]->getSkeleton()->getCurrent(0)->animation, c.animation);
+        EXPECT_EQ(effects[0]->getPosition(), stage::Vec2(size.width / 2, size.height / 2));
+        // Each leaves once it has played.
+        runFor(1.5f);
+        EXPECT_TRUE(effectsOn(screen).empty()) << c.event;
+    }
+}
+
+TEST_F(GameScreenTest, ANewGameClearsTheScreenButKeepsThePreviews) {
+    GUIGame* screen = enterGameScreen({O, T, Z, L, S, J, I, T});
+    ASSERT_NE(screen, nullptr);
+    layTwoRowsForAnO();
+    waitOutCountdown();
+    dropOToTheRight();
+    runFor(0.45f);
+    // The T has come; the score counts up to 300 over the next second. Hold the T.
+    ASSERT_TRUE(g_logic->canTouch());
+    g_logic->gameStep(GameCommand::HOLD_BRICK);
+    runFor(0.3f);
+    stage::ImageView* hold = image(screen, "imgHold");
+    ASSERT_EQ(hold->getChildrenCount(), 1u);
+    EXPECT_NE(text(screen, "txtBrick")->getString(), "0");
+    EXPECT_NE(text(screen, "txtScore")->getString(), "0") << "the count-up is under way";
+    EXPECT_NE(text(screen, "txtScore")->getString(), "300");
+    const std::vector<ImageBrick*> previews = screen->getPreviews();
+
+    // As the game-over popup starts a new game.
+    g_logic->gameStep(GameCommand::INIT);
+    EXPECT_EQ(text(screen, "txtLevel")->getString(), "1");
+    for (const char* name : {"txtScore", "txtBrick", "txtTopLine"})
+        EXPECT_EQ(text(screen, name)->getString(), "0") << name;
+    EXPECT_EQ(text(screen, "txtGoal")->getString(), "5");
+    EXPECT_EQ(hold->getChildrenCount(), 0u);
+    EXPECT_EQ(screen->getLineLayer()->getSegmentCount(), 0u);
+    for (int index = 0; index < 220; ++index) EXPECT_FALSE(screen->getCell(index)->isVisible()) << index;
+    EXPECT_EQ(screen->getPreviews(), previews);
+    for (size_t i = 1; i < 3; ++i) {
+        const bool longPiece = previews[i]->getCells()[0]->getTexture() == picture("res/Room/I.png");
+        EXPECT_FLOAT_EQ(previews[i]->getScale(), longPiece ? 0.4f : 0.5f) << i;
+    }
+    // A count-up of the last game's score does not come back over the "0".
+    runFor(1.0f);
+    EXPECT_EQ(text(screen, "txtScore")->getString(), "0");
+}
+
+}  // namespace
