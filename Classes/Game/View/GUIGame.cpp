@@ -469,6 +469,7 @@ void GUIGame::drawOutline(int index, int kind, int code) {
 
 void GUIGame::onEnter() {
     BaseLayer::onEnter();
+    assert(g_logic && "create g_logic before the game screen enters: it starts a game at once");
     g_logic->gameStep(GameCommand::INIT);
     stage::Ads::instance().show("banner");
     stage::Ads::instance().show("fullscreen");

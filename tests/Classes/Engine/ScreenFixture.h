@@ -14,6 +14,7 @@
 #include "Engine/Sound/GameSound.h"
 #include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
+#include "Game/Model/World.h"
 #include "Stage/core/Engine.h"
 #include "Stage/render/TextureCache.h"
 #include "Stage/scene/Scene.h"
@@ -34,6 +35,8 @@ protected:
         g_timer = AsyncTimer<long double>::create();
         g_animationMgr = std::make_unique<AnimationMgr>();
         g_animationMgr->preLoadAnimations(resource);
+        // The game screen starts a game as it enters.
+        g_logic = World::create();
         engine().scheduler().schedule(this, [](float dt) {
             g_timer->tick();
             g_layerMgr->update(dt);
@@ -44,6 +47,7 @@ protected:
         engine().scheduler().unschedule(this);
         engine().endScene();
         backend->stepFrames(1);
+        g_logic.reset();
         g_animationMgr.reset();
         g_timer.reset();
         g_layerMgr.reset();

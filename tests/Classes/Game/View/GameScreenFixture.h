@@ -31,7 +31,6 @@ protected:
         ScreenFixture::SetUp();
         log = std::make_unique<LogCapture>();
         GameInput::getInstance()->reset();
-        g_logic = World::create();
         engine().scheduler().schedule(this, [](float dt) {
             g_timer->tick();
             GameInput::getInstance()->update(dt);
@@ -44,7 +43,6 @@ protected:
         ScreenFixture::TearDown();
         GenerateBrick::getInstance()->setForcedKinds({});
         GameInput::getInstance()->reset();
-        g_logic.reset();
         log.reset();
     }
 
