@@ -11,10 +11,16 @@ GenerateBrick* GenerateBrick::getInstance() {
     return &instance;
 }
 
-GenerateBrick::GenerateBrick() : _engine(stage::Engine::instance().random().next()) {
+GenerateBrick::GenerateBrick() {
+    restart();
+}
+
+void GenerateBrick::restart() {
+    _engine.seed(stage::Engine::instance().random().next());
     for (int kind = 0; kind < BRICK_KINDS; ++kind) _bag[kind] = static_cast<BrickType>(kind);
     shuffle();
     _count = 0;
+    _forced.clear();
 }
 
 void GenerateBrick::shuffle() {

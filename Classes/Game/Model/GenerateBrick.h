@@ -22,6 +22,11 @@ public:
     /// device like the game's.
     GenerateBrick();
 
+    /// Starts over as if just created: reseeds from the engine's random device, shuffles a new
+    /// first bag (whose first entry is again never dealt) and drops the forced kinds. With a fixed
+    /// engine seed, the game's one generator then deals what it dealt the last time it started so.
+    void restart();
+
     /// The next kind: a forced one while any are left, else the next from the bag.
     BrickType nextBrick();
 

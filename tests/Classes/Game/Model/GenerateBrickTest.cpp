@@ -86,6 +86,19 @@ TEST_F(GenerateBrickTest, ForcedListWithAValueThatIsNoKindIsRefusedWhole) {
     EXPECT_EQ(deal(generator, 20), deal(plain, 20));
 }
 
+TEST_F(GenerateBrickTest, RestartDealsAsANewGeneratorDoes) {
+    seedEngine(31);
+    GenerateBrick fresh;
+    const std::vector<int> firstDeal = deal(fresh, 30);
+    GenerateBrick used;
+    deal(used, 11);
+    ASSERT_TRUE(used.setForcedKinds({3, 3}));
+    seedEngine(31);
+    used.restart();
+    EXPECT_EQ(used.forcedKindsLeft(), 0u);
+    EXPECT_EQ(deal(used, 30), firstDeal) << "a fresh first bag of six, then the same bags";
+}
+
 TEST_F(GenerateBrickTest, GameUsesOneGenerator) {
     EXPECT_EQ(GenerateBrick::getInstance(), GenerateBrick::getInstance());
 }
