@@ -5,6 +5,7 @@
 #include "Engine/GUI/GUIDialog.h"
 #include "Engine/GUI/GUILoading.h"
 #include "Engine/GUI/GUILogo.h"
+#include "Game/View/GUIEndGame.h"
 #include "Game/View/GUIGame.h"
 #include "Game/View/GUISetting.h"
 #include "Stage/core/Engine.h"
@@ -55,7 +56,7 @@ BaseLayer* LayerMgr::createScreen(int id) {
             screen = GUISetting::create(id, file);
             break;
         case LAYER_END_GAME:
-            // The game-over popup goes here: GUIEndGame::create(id, file).
+            screen = GUIEndGame::create(id, file);
             break;
         default:
             LOG_ERROR("no screen has the id %d", id);

@@ -67,6 +67,38 @@ protected:
         ASSERT_TRUE(g_logic->canTouch());
     }
 
+    /// Plays a game of Os only (`dealOnlyOs` before it starts) to its end, dropping them straight
+    /// down, after first filling the two bottom rows with five of them side by side when
+    /// `clearTwoRows`, so the game scores. Then waits for the game-over popup (opening it as the
+    /// game screen does on the game-over event, where the game screen in place does not).
+    void playToGameOver(bool clearTwoRows) {
+        playOsToTheEnd(clearTwoRows);
+        if (!stepUntil([] { return popup() != nullptr; }, 30)) g_layerMgr->showEndGame();
+        runFor(0.3f);  // its appearing
+        ASSERT_NE(popup(), nullptr);
+    }
+    /// The game part of `playToGameOver`: the model only, whatever is on stage.
+    void playOsToTheEnd(bool clearTwoRows) {
+        int placed = 0;
+        for (int piece = 0; g_logic->getGameState() == World::STATE_PLAYING && piece < 40; ++piece) {
+            ASSERT_TRUE(stepUntil([] { return g_logic->canTouch(); }, 120) || waitedForRowClear());
+            if (g_logic->getGameState() != World::STATE_PLAYING) break;
+            if (clearTwoRows && placed < 5) {
+                for (int i = 0; i < 5; ++i) action(GameAction::MOVE_LEFT);
+                for (int i = 0; i < 2 * placed; ++i) action(GameAction::MOVE_RIGHT);
+                ++placed;
+            }
+            action(GameAction::HARD_DROP);
+        }
+        ASSERT_EQ(g_logic->getGameState(), World::STATE_IDLE);
+    }
+
+    static void dealOnlyOs() {
+        ASSERT_TRUE(GenerateBrick::getInstance()->setForcedKinds(std::vector<int>(60, 3)));
+    }
+
+    static void action(int action) { g_logic->gameStep(GameCommand::DO_ACTION, intPayload(action)); }
+
     /// The popup over the game screen (tagged 103 by the screen manager), or null.
     static BaseLayer* popup() {
         BaseLayer* screen = g_layerMgr->getMainLayer();
@@ -93,6 +125,15 @@ protected:
     /// Waits out a popup's hiding; true when it has gone.
     bool popupGoes() {
         return stepUntil([] { return popup() == nullptr; }, 60);
+    }
+
+    /// After a clear the model waits for the game screen's row-clear effects; where the game
+    /// screen in place plays none, this sends what it would. True when a piece is up again or the
+    /// game has ended.
+    bool waitedForRowClear() {
+        if (g_logic->getGameState() == World::STATE_PLAYING && !g_logic->canTouch())
+            g_logic->gameStep(GameCommand::REMOVE_LINE_DONE);
+        return g_logic->canTouch() || g_logic->getGameState() != World::STATE_PLAYING;
     }
 
     /// How many times the sound driver did `kind` to a file whose name holds `part`.
