@@ -1,28 +1,17 @@
 #include <cstdio>
 
+#include "BaseCode/Platforms/PlatformUtils.h"
+#include "Engine/AppLauncher.h"
 #include "Stage/backend/sdl/DesktopApp.h"
-#include "app/demo/WidgetDemo.h"
+#include "Stage/host/DesktopHostMethods.h"
+#include "Stage/host/HostBridge.h"
 
-namespace {
-
-// Until the game's screens exist, the program runs the widget demo in its window.
-class DemoProgram : public vantor::WidgetDemoApp {
-public:
-    bool onLaunch() override {
-        if (!WidgetDemoApp::onLaunch()) return false;
-        // Only now is the window open and the demo on it.
-        std::puts(
-            "Vantor: the game is not assembled yet; showing the widget demo. Close the window to quit.");
-        std::fflush(stdout);
-        return true;
-    }
-};
-
-}  // namespace
-
+// The desktop program: the game in a window, with the platform answers a desktop can give (the
+// system language from the user's locale); everything else falls back on the game's defaults.
 int main() {
-    DemoProgram demo;
-    const int status = stage::DesktopApp::run(demo);
-    if (status != 0) std::fputs("Vantor: the demo could not run (is there a display?)\n", stderr);
+    stage::registerDesktopHostMethods(stage::HostBridge::instance(), PlatformUtils::kClassName);
+    AppLauncher launcher;
+    const int status = stage::DesktopApp::run(launcher);
+    if (status != 0) std::fputs("Vantor: the game could not start (is there a display?)\n", stderr);
     return status;
 }

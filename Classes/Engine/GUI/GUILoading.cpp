@@ -28,6 +28,8 @@ void GUILoading::initGUI() {
     loadingText = getLabel("txtLoading", progressBar);
     remaining = kImageTotal;
     if (loadingBar) loadingBar->setPercent(0);
+    // The music starts once every sound is preloaded.
+    g_gameSound->loadGameSound();
     // Loading begins at the first frame after the screen is on stage.
     runAction(stage::CallFunc::create([this] { startLoading(); }));
 }

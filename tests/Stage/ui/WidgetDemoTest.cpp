@@ -7,7 +7,7 @@
 #include "Stage/ui/LoadingBar.h"
 #include "Stage/ui/TextField.h"
 #include "Stage/ui/TextInput.h"
-#include "app/demo/WidgetDemo.h"
+#include "tests/Stage/ui/WidgetDemo.h"
 #include "tests/Stage/ui/UiTestFixture.h"
 
 namespace vantor {

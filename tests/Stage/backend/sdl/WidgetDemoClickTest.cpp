@@ -4,7 +4,7 @@
 #include "Stage/ui/Label.h"
 #include "Stage/ui/TextField.h"
 #include "Stage/ui/TextInput.h"
-#include "app/demo/WidgetDemo.h"
+#include "tests/Stage/ui/WidgetDemo.h"
 #include "tests/Stage/backend/sdl/DesktopAppFixture.h"
 #include "tests/Stage/backend/sdl/ExternalTool.h"
 

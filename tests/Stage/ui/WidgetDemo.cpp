@@ -1,4 +1,4 @@
-#include "app/demo/WidgetDemo.h"
+#include "tests/Stage/ui/WidgetDemo.h"
 
 #include <string>
 
@@ -98,13 +98,6 @@ Scene* buildWidgetDemoScene() {
     });
     root->addChild(field);
     return scene;
-}
-
-bool WidgetDemoApp::onLaunch() {
-    Scene* scene = buildWidgetDemoScene();
-    if (scene == nullptr) return false;
-    Engine::instance().runWithScene(scene);
-    return true;
 }
 
 }  // namespace vantor

@@ -1,0 +1,64 @@
+#include "Engine/GameEngine.h"
+
+#include "BaseCode/Animation/AnimationMgr.h"
+#include "BaseCode/BaseMessage/GameMessage.h"
+#include "BaseCode/BaseMessage/HandlerMessage.h"
+#include "BaseCode/BaseMessage/Subject.h"
+#include "BaseCode/Platforms/PlatformUtils.h"
+#include "BaseCode/Timer/AsyncTimer.h"
+#include "Engine/Layer/LayerMgr.h"
+#include "Engine/Localization/LocalizedString.h"
+#include "Engine/Sound/GameSound.h"
+#include "Engine/Sound/SoundMgr.h"
+#include "Engine/User/UserInfo.h"
+#include "Game/Model/GameTables.h"
+#include "Game/Model/World.h"
+#include "Stage/base/Log.h"
+
+std::unique_ptr<GameEngine> g_engine;
+
+namespace {
+
+void created(const char* service) {
+    STAGE_LOG(stage::LogLevel::Debug, "start-up: created %s", service);
+}
+
+}  // namespace
+
+std::unique_ptr<GameEngine> GameEngine::create() {
+    return std::unique_ptr<GameEngine>(new GameEngine());
+}
+
+void GameEngine::init(stage::KeyValueStore* settingsStore) {
+    g_timer = AsyncTimer<long double>::create();
+    created("g_timer");
+    g_observers = Subject::create();
+    created("g_observers");
+    // The queue keeps the sink alive; nothing else holds it.
+    g_handlerMsg = HandlerMessage::create(GameMessage::create());
+    created("g_handlerMsg");
+    g_soundMgr = SoundMgr::create();
+    created("g_soundMgr");
+    g_gameSound = GameSound::create();
+    created("g_gameSound");
+    g_layerMgr = LayerMgr::create();
+    created("g_layerMgr");
+    g_userInfo = UserInfo::create(settingsStore);
+    g_userInfo->setLocalData();
+    g_userInfo->toJson();
+    created("g_userInfo");
+    g_logic = World::create();
+    created("g_logic");
+    g_animationMgr = std::make_unique<AnimationMgr>();
+    g_animationMgr->preLoadAnimations(resource);
+    created("g_animationMgr");
+
+    LocalizedString::loadFile("res/Localized_vi");
+    LocalizedString::loadFile("res/Localized_en");
+
+    // Only a run that has never chosen a language asks the system; a stored choice stays.
+    if (g_userInfo->languageGame == -1) {
+        g_userInfo->languageGame = PlatformUtils::getSystemLanguage();
+        g_userInfo->saveUserData();
+    }
+}
