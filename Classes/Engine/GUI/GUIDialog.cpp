@@ -2,6 +2,7 @@
 
 #include "BaseCode/BaseGUI/ModalLayer.h"
 #include "BaseCode/Utils/GameLog.h"
+#include "Engine/Localization/LocalizedString.h"
 #include "Stage/actions/CallFunc.h"
 #include "Stage/actions/Sequence.h"
 #include "Stage/ui/Button.h"
@@ -52,6 +53,13 @@ void GUIDialog::initGUI() {
     outlineTitle(exitButton, stage::Color4B(3, 45, 94, 255));
     enableFog(true, kFogOpacity);
     showGUI();
+}
+
+void GUIDialog::localization() {
+    if (titleLabel) titleLabel->setString(LocalizedString::getLocalization("TITLE_MSG"));
+    if (okButton) okButton->setTitleText(LocalizedString::getLocalization("BTN_OK"));
+    if (cancelButton) cancelButton->setTitleText(LocalizedString::getLocalization("BTN_CANCEL"));
+    if (exitButton) exitButton->setTitleText(LocalizedString::getLocalization("BTN_EXIT"));
 }
 
 void GUIDialog::showDialog(const std::string& text, std::function<void(int)> callback) {

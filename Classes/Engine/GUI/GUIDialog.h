@@ -36,6 +36,8 @@ public:
     /// Finds the controls, lays the message out 480 points wide, colours the button outlines, adds
     /// the backdrop and starts the entry transition.
     void initGUI() override;
+    /// The title and the button texts in the user's language.
+    void localization() override;
 
     /// A question: `text` (its first 305 bytes at most, never half a character) with OK and Cancel.
     /// `callback` (replacing any earlier one) gets 1 for OK, 0 for Cancel or a tap on the backdrop.

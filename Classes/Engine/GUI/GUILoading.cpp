@@ -7,6 +7,7 @@
 #include "BaseCode/Utils/GameLog.h"
 #include "Classes/Game/Model/GameTables.h"
 #include "Engine/Layer/LayerMgr.h"
+#include "Engine/Localization/LocalizedString.h"
 #include "Engine/Sound/GameSound.h"
 #include "Stage/actions/CallFunc.h"
 #include "Stage/ui/ImageView.h"
@@ -28,6 +29,7 @@ void GUILoading::initGUI() {
     loadingText = getLabel("txtLoading", progressBar);
     remaining = kImageTotal;
     if (loadingBar) loadingBar->setPercent(0);
+    assert(g_gameSound && "create g_gameSound before the loading screen: it starts the sound preload");
     // The music starts once every sound is preloaded.
     g_gameSound->loadGameSound();
     // Loading begins at the first frame after the screen is on stage.
@@ -72,7 +74,7 @@ void GUILoading::onImageLoadingFinished(bool ok) {
     if (!ok) {
         const std::string file = loader ? loader->getFailedFile() : std::string();
         LOG_ERROR("the game's files are incomplete: '%s' did not load", file.c_str());
-        g_layerMgr->showDialogBox("The game's files are incomplete. Please install the game again.");
+        g_layerMgr->showDialogBox(LocalizedString::getLocalization(kMissingFilesText));
         return;
     }
     assert(g_timer && "create g_timer before the loading screen: it waits 0.2 s on it");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "BaseCode/Timer/AsyncTimer.h"
 #include "Classes/Game/Model/GameTables.h"
 #include "Engine/Layer/LayerMgr.h"
+#include "Engine/Localization/LocalizedString.h"
 #include "Engine/Sound/GameSound.h"
 #include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
@@ -21,9 +24,9 @@
 #include "tests/Resources/ResourceFixture.h"
 
 /// Screens on the headless backend with the game's own resources and the globals they use
-/// (`g_userInfo`, `g_soundMgr`, `g_gameSound`, `g_layerMgr`, `g_timer`, `g_animationMgr` with the logo), in
-/// virtual time. Each frame ticks the timer and relays the frame to the main screen, as the game's
-/// frame update does.
+/// (`g_userInfo`, `g_soundMgr`, `g_gameSound`, `g_layerMgr`, `g_timer`, `g_animationMgr` with the logo,
+/// both text tables), in virtual time. Each frame ticks the timer and relays the frame to the main screen, as
+/// the game's frame update does.
 class ScreenFixture : public ResourceFixture {
 protected:
     void SetUp() override {
@@ -37,6 +40,9 @@ protected:
         g_animationMgr->preLoadAnimations(resource);
         // The game screen starts a game as it enters.
         g_logic = World::create();
+        LocalizedString::unload();
+        LocalizedString::loadFile("res/Localized_vi");
+        LocalizedString::loadFile("res/Localized_en");
         engine().scheduler().schedule(this, [](float dt) {
             g_timer->tick();
             g_layerMgr->update(dt);
@@ -54,7 +60,9 @@ protected:
         g_gameSound.reset();
         g_soundMgr.reset();
         g_userInfo.reset();
+        LocalizedString::unload();
         ResourceFixture::TearDown();
+        if (!brokenInstall_.empty()) std::filesystem::remove_all(brokenInstall_);
     }
 
     static stage::Engine& engine() { return stage::Engine::instance(); }
@@ -68,8 +76,11 @@ protected:
     /// Runs from a copy of the game's resources that lacks `missing`, as a broken install would.
     void useInstallWithout(const std::string& missing) {
         namespace fs = std::filesystem;
-        const fs::path copy = fs::path(testing::TempDir()) / "vantor_broken_install";
+        // One folder per test process: the tests run in parallel.
+        const fs::path copy =
+            fs::path(testing::TempDir()) / ("vantor_broken_install_" + std::to_string(getpid()));
         fs::remove_all(copy);
+        brokenInstall_ = copy;
         fs::copy(VANTOR_RESOURCE_DIR, copy, fs::copy_options::recursive);
         fs::remove(copy / missing);
         stage::FileUtils::instance().setResourceRoot(copy.string());
@@ -96,4 +107,7 @@ protected:
         }
         return done();
     }
+
+private:
+    std::filesystem::path brokenInstall_;
 };

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BaseCode/BaseGUI/ModalLayer.h"
+#include "Stage/backend/headless/audio/HeadlessAudioDriver.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/input/KeyCode.h"
 #include "Stage/render/ShaderProgram.h"
@@ -21,6 +22,15 @@ const std::string kLayout = VANTOR_TEST_DIR "/Classes/BaseCode/BaseGUI/fixtures/
 
 class BaseLayerTest : public ScreenFixture {
 protected:
+    /// How many times the click sound started.
+    int clicks() const {
+        int count = 0;
+        for (const auto& event : backend->audio().events())
+            count += event.kind == stage::HeadlessAudioDriver::Event::Kind::Start &&
+                     event.path.find("sound/ButtonClick.mp3") != std::string::npos;
+        return count;
+    }
+
     /// The fixture screen, on stage in a scene of its own.
     RecordingLayer* addScreen() {
         RecordingLayer* screen = RecordingLayer::create(7, kLayout);
@@ -162,6 +172,14 @@ TEST_F(BaseLayerTest, AButtonReleasedInsideClicksAndCallsTheHandlerWithItsTag) {
     backend->input().tap(0, stage::Vec2(360, 300));
     backend->stepFrames(3);
     EXPECT_EQ(screen->calls, (std::vector<std::string>{"initGUI", "localization", "began 7", "release 7"}));
+    EXPECT_EQ(clicks(), 1);
+    // The click obeys the sound switch; the handler runs anyway.
+    g_userInfo->enableSound = -1;
+    backend->input().tap(0, stage::Vec2(360, 300));
+    backend->stepFrames(3);
+    EXPECT_EQ(clicks(), 1);
+    EXPECT_EQ(screen->calls.back(), "release 7");
+    EXPECT_EQ(screen->calls.size(), 6u);
 }
 
 TEST_F(BaseLayerTest, AButtonReleasedOutsideCallsNoHandler) {

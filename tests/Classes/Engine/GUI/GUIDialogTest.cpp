@@ -164,6 +164,26 @@ TEST_F(GUIDialogTest, ButtonTitlesAreLiftedAndOutlinedInTheirColours) {
     }
 }
 
+TEST_F(GUIDialogTest, TheTitleAndButtonsSpeakTheUsersLanguage) {
+    struct Case {
+        int language;
+        std::vector<std::string> texts;  // title, OK, Cancel, close
+    };
+    const Case cases[] = {{0, {"Thông báo", "Đồng ý", "Hủy", "Đóng"}},
+                          {1, {"Notice", "OK", "Cancel", "Close"}},
+                          {-1, {"Notice", "OK", "Cancel", "Close"}}};
+    for (const Case& c : cases) {
+        g_userInfo->languageGame = c.language;
+        GUIDialog* dialog = ask();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ((std::vector<std::string>{
+                      dialog->getTitleLabel()->getString(), dialog->getOkButton()->getTitleText(),
+                      dialog->getCancelButton()->getTitleText(), dialog->getExitButton()->getTitleText()}),
+                  c.texts)
+            << c.language;
+    }
+}
+
 // Vietnamese in precomposed letters (2 or 3 bytes each) and with combining tone marks.
 TEST_F(GUIDialogTest, AQuestionKeepsAtMost305BytesAndNeverHalfACharacter) {
     const std::string precomposed = "Bạn có muốn chơi lại từ đầu không? ";

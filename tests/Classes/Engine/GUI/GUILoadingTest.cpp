@@ -134,7 +134,8 @@ TEST_F(GUILoadingTest, AFailingThirdPictureStopsTheBarAndSaysTheFilesAreIncomple
     for (stage::Node* child : engine().getRunningScene()->getChildren())
         if (auto* found = dynamic_cast<GUIDialog*>(child)) dialog = found;
     ASSERT_NE(dialog, nullptr);
-    EXPECT_NE(dialog->getMessageLabel()->getString().find("incomplete"), std::string::npos);
+    EXPECT_EQ(dialog->getMessageLabel()->getString(),
+              "The game's files are incomplete. Please install the game again.");
     EXPECT_TRUE(dialog->getExitButton()->isVisible());
     runFor(1.0f);
     EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_LOADING);
@@ -155,6 +156,9 @@ TEST_F(GUILoadingTest, TheLogoLeadsToTheLoadingScreenWhichLeadsToTheGameScreen) 
         EXPECT_NE(stage::TextureCache::instance().getTextureForKey(std::string(file)), nullptr) << file;
     runFor(0.5f);
     EXPECT_EQ(g_layerMgr->getMainLayer()->getParent(), engine().getRunningScene());
+    // The loading screen also preloaded the sounds, and the music started after them.
+    ASSERT_TRUE(stepUntil([] { return g_soundMgr->musicId() != -1; }));
+    EXPECT_EQ(g_soundMgr->preloadedCount(), static_cast<int>(sounds.size()));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "BaseCode/BaseGUI/BaseLayer.h"
 #include "Engine/GUI/GUILogo.h"
+#include "Game/View/GUISetting.h"
 #include "Stage/base/RefPtr.h"
 #include "tests/Classes/BaseCode/BaseGUI/RecordingLayer.h"
 #include "tests/Classes/Engine/ScreenFixture.h"
@@ -94,6 +95,29 @@ TEST_F(LayerMgrTest, AScreenWhoseLayoutIsMissingIsNotCreatedAndNothingChanges) {
     EXPECT_EQ(g_layerMgr->getMainLayer(), nullptr);
     EXPECT_EQ(engine().getRunningScene(), nullptr);
     EXPECT_GE(log.countContaining("res/GUILogo.csb"), 1);
+}
+
+TEST_F(LayerMgrTest, PopupsOpenAboveTheMainScreenTagged103AndLeaveItTheMainScreen) {
+    g_layerMgr->runGameScene();
+    g_layerMgr->showGame();
+    runFor(0.5f);
+    BaseLayer* game = g_layerMgr->getMainLayer();
+    g_layerMgr->showGUISetting();
+    auto* settings = dynamic_cast<GUISetting*>(game->getChildByTag(LayerMgr::kPopupTag));
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->getLayerId(), LAYER_SETTING);
+    EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_GAME);
+    EXPECT_EQ(g_layerMgr->getMainLayer(), game);
+    // The popup's entry transition was started by the manager.
+    runFor(0.3f);
+    EXPECT_FLOAT_EQ(settings->getRootNode()->getScale(), 1.0f);
+}
+
+TEST_F(LayerMgrTest, NoPopupWithoutAScreenOnStage) {
+    LogCapture log;
+    g_layerMgr->showGUISetting();
+    g_layerMgr->showEndGame();
+    EXPECT_EQ(log.countContaining("no screen is on stage"), 2);
 }
 
 TEST_F(LayerMgrTest, UIEventsReachAMainScreenOfIdOneOrMoreAndAreDroppedOtherwise) {
