@@ -16,15 +16,18 @@
 #include "Stage/ui/LoadingBar.h"
 #include "Stage/ui/Text.h"
 #include "Stage/ui/Widget.h"
-#include "tests/Classes/Engine/ScreenFixture.h"
-#include "tests/Resources/BoardPicture.h"
+#include "tests/Classes/Game/View/GameScreenFixture.h"
 #include "tests/Resources/ScreenLayout.h"
 #include "tests/golden/GoldenImage.h"
 
 namespace {
 
 // A game well under way: a stack ten rows high with a few holes, the falling T above its ghost.
-const BoardPicture::Board kBoard = {
+// Rows from the top down to row 0; each letter is one piece, whose kind the list below gives.
+const struct {
+    std::vector<std::string> rows;
+    const char* kinds;
+} kBoard = {
     {
         "....t.....",
         "...ttt....",
@@ -51,30 +54,31 @@ const BoardPicture::Board kBoard = {
 /// The screens built from their layouts on the headless backend, as the player sees them. Each
 /// picture is written full size to the build tree for looking at, and compared at half size with
 /// its reference in tests/golden/.
-class ScreensScreenshotTest : public ScreenFixture {
+class ScreensScreenshotTest : public GameScreenFixture {
 protected:
     void SetUp() override {
-        ScreenFixture::SetUp();
+        GameScreenFixture::SetUp();
         scene = stage::Scene::create();
         stage::Engine::instance().runWithScene(scene);
     }
 
-    /// The game screen in the middle of a game; its hold panel as `holdPicture` shows it.
-    stage::Node* addGameScreen(const char* holdPicture = "res/Room/hold.png") {
-        stage::Node* screen = addScreen("res/GUIGame.csb");
-        stage::DrawNode* lines = stage::DrawNode::create(2);
-        scene->addChild(lines);
-        BoardPicture::paintBoard(screen, lines, kBoard);
-        BoardPicture::paintPieces(screen, "OIZ", 'L');
-        const std::pair<const char*, const char*> texts[] = {{"txtScore", "12480"},
-                                                             {"txtLevel", "3"},
-                                                             {"txtGoal", "7"},
-                                                             {"txtTopLine", "10"},
-                                                             {"txtBrick", "31"}};
-        for (const auto& [name, text] : texts) BoardPicture::setText(screen, name, text);
-        auto* hold = dynamic_cast<stage::ImageView*>(stage::Widget::findByName(screen, "imgHold"));
-        EXPECT_NE(hold, nullptr);
-        if (hold) hold->loadTexture(holdPicture);
+    /// The real game screen in the middle of a game, paused so that nothing moves: the board above
+    /// with the falling T over its ghost, an L held, O, I and Z next, the texts counted up. Its
+    /// hold panel as `holdPicture` shows it. The popups' pictures lie over it.
+    GUIGame* addGameScreen(const char* holdPicture = "res/Room/hold.png") {
+        // The queue starts L, T, O; the L spawns and goes into the hold, the T comes out.
+        GUIGame* screen = playGame({L, T, O, I, Z});
+        if (!screen) return nullptr;
+        scene = engine().getRunningScene();
+        g_logic->gameStep(GameCommand::HOLD_BRICK);
+        g_logic->gameStep(GameCommand::PAUSE);
+        layBoard(kBoard.rows, kBoard.kinds, 't');
+        int64_t values[4] = {10, 12480, 7, 3};
+        g_layerMgr->updateUI(UIEvent::QUEUE_CHANGED, intPayload(31));
+        g_layerMgr->updateUI(UIEvent::BOARD_CHANGED, borrowedArray(values));
+        runFor(1.1f);
+        if (auto* hold = dynamic_cast<stage::ImageView*>(stage::Widget::findByName(screen, "imgHold")))
+            hold->loadTexture(holdPicture);
         return screen;
     }
 
@@ -152,35 +156,42 @@ TEST_F(ScreensScreenshotTest, MessageDialogOverTheLoadingScreen) {
 }
 
 TEST_F(ScreensScreenshotTest, GameScreenWithPiecesOnTheBoard) {
-    addGameScreen();
+    ASSERT_NE(addGameScreen(), nullptr);
     shoot("game");
 }
 
-// The row-clear and combo effects where the game places them, a little into their play.
-TEST_F(ScreensScreenshotTest, GameScreenWhileARowClears) {
-    stage::Node* screen = addGameScreen();
-    const stage::Vec2 first = stage::Widget::findByName(screen, "imgRootBoard")->getPosition();
-    const stage::Size visible = stage::Engine::instance().view().getVisibleSize();
-    stage::SkeletonAnimation* clear = stage::SkeletonAnimation::createWithJsonFile(
-        "armature/RemoveLine/anhang.json", "armature/RemoveLine/anhang.atlas");
-    stage::SkeletonAnimation* combo = stage::SkeletonAnimation::createWithJsonFile(
-        "armature/Combo/zp_ident.json", "armature/Combo/zp_ident.atlas");
-    ASSERT_NE(clear, nullptr);
-    ASSERT_NE(combo, nullptr);
-    clear->setSkin("default");
-    clear->addAnimation(0, "anhang", false, 0);
-    clear->setPosition(stage::Vec2(visible.width * 0.46f, first.y + 44 * 3));
-    scene->addChild(clear);
-    combo->setSkin("3");
-    combo->addAnimation(0, "animation", false, 0);
-    combo->setPosition(stage::Vec2(visible.width * 0.5f, visible.height * 0.5f));
-    scene->addChild(combo);
+// Half a second into a new game: the "3" in the middle, the previews shown, the board empty.
+TEST_F(ScreensScreenshotTest, GameScreenCountingDown) {
+    ASSERT_NE(enterGameScreen({T, O, I, Z}), nullptr);
+    runFor(0.5f);
+    shoot("game_countdown");
+}
+
+// The second of two locks in a row that clear two rows each: its two row-clear effects and the
+// combo, a little into their play, as the game screen plays them.
+TEST_F(ScreensScreenshotTest, GameScreenWhileTwoRowsClearInACombo) {
+    GUIGame* screen = enterGameScreen({O, O, O, T, S, Z});
+    ASSERT_NE(screen, nullptr);
+    // Rows 0 to 3 are full but for the two right columns, where the O's go.
+    layBoard({"....t.....", "...ttt.z..", ".s....zz..", ".ss..jz...", "..s..j....", "hhhhjj....",
+              "iiiikkkk..", "mmmmnnnn..", "abbbooqq..", "aaabooqq.."},
+             "tT zZ sS jJ hI iI kI mI nI aJ bJ oO qO");
+    waitOutCountdown();
+    const auto dropRight = [this] {
+        for (int i = 0; i < 4; ++i)
+            g_logic->gameStep(GameCommand::DO_ACTION, intPayload(GameAction::MOVE_RIGHT));
+        g_logic->gameStep(GameCommand::DO_ACTION, intPayload(GameAction::HARD_DROP));
+    };
+    dropRight();
+    ASSERT_TRUE(stepUntil([] { return g_logic->canTouch(); }, 60));
+    dropRight();
+    EXPECT_EQ(screen->getRunningRowClears(), 2);
     backend->stepFrames(8);
     shoot("game_row_clear");
 }
 
 TEST_F(ScreensScreenshotTest, SettingsPopupOverTheGame) {
-    addGameScreen();
+    ASSERT_NE(addGameScreen(), nullptr);
     addBackdrop();
     stage::Node* popup = addScreen("res/GUISetting.csb");
     auto* music = ScreenLayout::findButton(popup, 2);
@@ -190,7 +201,7 @@ TEST_F(ScreensScreenshotTest, SettingsPopupOverTheGame) {
 }
 
 TEST_F(ScreensScreenshotTest, GameOverPopupOverTheGame) {
-    addGameScreen("res/Room/disHold.png");
+    ASSERT_NE(addGameScreen("res/Room/disHold.png"), nullptr);
     addBackdrop();
     addScreen("res/GUIEndGame.csb");
     shoot("game_over");

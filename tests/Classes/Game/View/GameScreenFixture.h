@@ -27,6 +27,9 @@
 /// the timer, the gesture controller, the model's timers, then the screen's frame.
 class GameScreenFixture : public ScreenFixture {
 protected:
+    /// Piece kinds, for the lists of kinds a test deals.
+    static constexpr int I = 0, J = 1, L = 2, O = 3, S = 4, T = 5, Z = 6;
+
     void SetUp() override {
         ScreenFixture::SetUp();
         log = std::make_unique<LogCapture>();

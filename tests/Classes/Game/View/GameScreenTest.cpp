@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int I = 0, J = 1, L = 2, O = 3, S = 4, T = 5, Z = 6;
-
 /// The game screen's flow over the real model: the start of a game, the countdown, previews and
 /// hold, the effects and the commands the screen sends back.
 class GameScreenTest : public GameScreenFixture {

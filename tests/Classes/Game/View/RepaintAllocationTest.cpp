@@ -30,7 +30,7 @@ namespace {
 class RepaintAllocationTest : public GameScreenFixture {};
 
 TEST_F(RepaintAllocationTest, ARepaintOfABusyBoardAllocatesNothing) {
-    GUIGame* screen = playGame({5, 0, 3, 6, 2});
+    GUIGame* screen = playGame({T, I, O, Z, L});
     ASSERT_NE(screen, nullptr);
     // Every cell kind, the ghost, joints and all fifteen kinds of outline, twice over.
     const std::vector<std::string> boards[2] = {

@@ -21,7 +21,9 @@ protected:
 };
 
 /// Whether any captured line holds `text`.
-bool logged(const LogCapture& log, const std::string& text) { return log.countContaining(text) > 0; }
+bool logged(const LogCapture& log, const std::string& text) {
+    return log.countContaining(text) > 0;
+}
 
 TEST_F(Spine2DTest, CallsBackOnceWhenTheFirstAnimationCompletesAndLeaves10MsLater) {
     Spine2D* effect = makeEffect();
