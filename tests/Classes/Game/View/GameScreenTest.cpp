@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -286,7 +287,9 @@ TEST_F(GameScreenTest, RowsThatStartNoEffectStillLetTheModelGoOn) {
 
 TEST_F(GameScreenTest, RowClearEffectsThatCannotBeMadeStillLetTheModelGoOn) {
     // The game's resources without the row-clear effect's files.
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "vantor-no-row-clear";
+    // Named after the process: test runs of other builds may share the temporary folder.
+    const std::filesystem::path folder =
+        std::filesystem::path(::testing::TempDir()) / ("vantor-no-row-clear-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "armature");
     const std::filesystem::path resources = VANTOR_RESOURCE_DIR;
