@@ -1,6 +1,7 @@
 #include "Engine/Sound/SoundMgr.h"
 
 #include "Stage/audio/AudioEngine.h"
+#include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
 
@@ -8,11 +9,19 @@ std::unique_ptr<SoundMgr> g_soundMgr;
 
 namespace {
 
-/// Runs on the task pool's worker. The audio engine's cache is thread-safe; it logs a file it
-/// cannot decode (or find: a name without a full path is passed on so that the line names it).
-void preloadOnWorker(const std::string& file) {
+/// Enqueues the preload of `file` with `done` as its completion. The name is resolved here, on the
+/// main thread: the search paths are not safe to read from a worker while the game changes them.
+/// A missing file is logged and still completes, so a preload list always finishes.
+void enqueuePreload(const std::string& file, std::function<void()> done) {
     const std::string fullPath = stage::FileUtils::instance().fullPathForFilename(file);
-    stage::AudioEngine::instance().preload(fullPath.empty() ? file : fullPath);
+    if (fullPath.empty())
+        STAGE_LOG(stage::LogLevel::Warning, "sound: no file \"%s\" to preload", file.c_str());
+    stage::Engine::instance().taskPool().run(
+        [fullPath] {
+            // The audio engine's cache is thread-safe; it logs a file it cannot decode.
+            if (!fullPath.empty()) stage::AudioEngine::instance().preload(fullPath);
+        },
+        std::move(done));
 }
 
 }  // namespace
@@ -27,23 +36,20 @@ void SoundMgr::preloadSound(std::span<const std::string_view> files) {
     const int total = static_cast<int>(files.size());
     for (const std::string_view name : files) {
         std::weak_ptr<SoundMgr*> self = _self;
-        stage::Engine::instance().taskPool().run([file = std::string(name)] { preloadOnWorker(file); },
-                                                 [self, total] {
-                                                     const auto alive = self.lock();
-                                                     if (!alive) return;
-                                                     SoundMgr& manager = **alive;
-                                                     if (++manager._preloadedCount == total)
-                                                         manager.loadDone();
-                                                 });
+        enqueuePreload(std::string(name), [self, total] {
+            const auto alive = self.lock();
+            if (!alive) return;
+            SoundMgr& manager = **alive;
+            if (++manager._preloadedCount == total) manager.loadDone();
+        });
     }
 }
 
 void SoundMgr::preloadMusic(const std::string& file) {
     std::weak_ptr<SoundMgr*> self = _self;
-    stage::Engine::instance().taskPool().run([file] { preloadOnWorker(file); },
-                                             [self] {
-                                                 if (const auto alive = self.lock()) (**alive).loadDone();
-                                             });
+    enqueuePreload(file, [self] {
+        if (const auto alive = self.lock()) (**alive).loadDone();
+    });
 }
 
 void SoundMgr::loadDone() {

@@ -52,6 +52,8 @@ protected:
     void TearDown() override {
         engine().scheduler().unschedule(this);
         engine().endScene();
+        // The loading screen's sound preload must not still read this test's files in the next one.
+        engine().taskPool().waitIdle();
         backend->stepFrames(1);
         g_logic.reset();
         g_animationMgr.reset();
