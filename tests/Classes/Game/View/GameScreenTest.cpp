@@ -383,4 +383,20 @@ TEST_F(GameScreenTest, ANewGameClearsTheScreenButKeepsThePreviews) {
     EXPECT_EQ(text(screen, "txtScore")->getString(), "0");
 }
 
+TEST_F(GameScreenTest, TheEndOfTheGameGreysTheHoldPanelAndOpensTheGameOverPopup) {
+    GUIGame* screen = enterGameScreen({I, T, O, Z});
+    ASSERT_NE(screen, nullptr);
+    // Blocks under the entry: the I cannot fall, locks there, and the entry stays blocked.
+    std::vector<std::string> rows(23, "..........");
+    rows[1] = "...aaaa...";
+    layBoard(rows, "aJ");
+    waitOutCountdown();
+    ASSERT_TRUE(stepUntil([] { return g_logic->getGameState() == World::STATE_IDLE; }, 150));
+    EXPECT_EQ(screen->getChildByTag(LayerMgr::kPopupTag), nullptr) << "the popup waits for event 1013";
+    runFor(0.25f);
+    EXPECT_NE(screen->getChildByTag(LayerMgr::kPopupTag), nullptr);
+    EXPECT_EQ(image(screen, "imgHold")->getPictureFile(), "res/Room/disHold.png");
+    EXPECT_EQ(countLog("sound effect: sound/gameover.mp3"), 1);
+}
+
 }  // namespace
