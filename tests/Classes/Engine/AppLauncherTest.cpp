@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "BaseCode/Animation/AnimationMgr.h"
+#include "BaseCode/BaseGUI/BaseLayer.h"
 #include "BaseCode/BaseMessage/HandlerMessage.h"
 #include "BaseCode/BaseMessage/Subject.h"
 #include "BaseCode/Platforms/PlatformUtils.h"
@@ -20,6 +23,7 @@
 #include "Engine/User/UserInfo.h"
 #include "Game/Controller/GameInput.h"
 #include "Game/Model/GameIds.h"
+#include "Game/Model/Utility.h"
 #include "Game/Model/World.h"
 #include "Stage/audio/AudioEngine.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
@@ -35,6 +39,27 @@
 namespace {
 
 const char* const kRecordKey = "user_data_vantor";
+
+/// A main screen that writes down, with the engine's frame number, each per-frame call it gets and
+/// each UI event the game model sends it, in the order they come.
+class ProbeScreen : public BaseLayer {
+public:
+    struct Call {
+        bool isFrame;  ///< the per-frame relay; else a UI event
+        int event;
+        uint64_t frame;
+        long double timer;
+    };
+    void update(float dt) override {
+        BaseLayer::update(dt);
+        calls.push_back({true, 0, stage::Engine::instance().frameCount(), g_timer->t()});
+    }
+    void updateUI(int event, Payload data) override {
+        BaseLayer::updateUI(event, data);
+        calls.push_back({false, event, stage::Engine::instance().frameCount(), g_timer->t()});
+    }
+    std::vector<Call> calls;
+};
 
 /// The real game launched through `AppLauncher` on the headless backend, in virtual time, with its
 /// settings record in a data folder of the test's own. `quit` puts the process back as it was
@@ -185,6 +210,53 @@ TEST_F(AppLauncherTest, TheFrameUpdateDoesNothingBeforeStartUpAndThenDrivesTheSe
     g_timer->setTimeout(0, [&] { fired = true; });
     backend_->stepFrames(1);
     EXPECT_TRUE(fired);
+}
+
+TEST_F(AppLauncherTest, EachFrameTicksTheTimerThenTheQueueAndTheModelThenTheScreen) {
+    ASSERT_TRUE(launch());
+    auto* probe = stage::createObject<ProbeScreen>(5);
+    ASSERT_NE(probe, nullptr);
+    g_layerMgr->replaceScene(probe);
+    g_logic->gameStep(GameCommand::INIT);
+    g_logic->gameStep(GameCommand::START_GAME);
+    probe->calls.clear();
+
+    // The first piece comes through the queue; then it falls under the model's loop.
+    g_handlerMsg->addMessage(GameCommand::NEXT_BRICK);
+    const auto fell = [] {
+        const int pivot = g_logic->getLogic().getBrick().id;
+        return pivot != -1 && Utility::getCoordinates(pivot).row > 1;
+    };
+    int frames = 0;
+    for (; frames < 600 && !fell(); ++frames) backend_->stepFrames(1);
+    ASSERT_LT(frames, 600) << "the piece never fell";
+    ASSERT_FALSE(probe->calls.empty());
+
+    const uint64_t first = probe->calls.front().frame;
+    const uint64_t last = probe->calls.back().frame;
+    bool sawSpawn = false, sawFall = false;
+    for (uint64_t frame = first; frame <= last; ++frame) {
+        std::vector<ProbeScreen::Call> calls;
+        for (const auto& call : probe->calls)
+            if (call.frame == frame) calls.push_back(call);
+        ASSERT_FALSE(calls.empty()) << "frame " << frame;
+        // Whatever the queue or the model sent in a frame came before the screen's own update.
+        EXPECT_TRUE(calls.back().isFrame) << "frame " << frame;
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const auto& c) { return c.isFrame; }), 1);
+        // The timer had already ticked: every call of the frame saw the same, newer time.
+        for (const auto& call : calls) EXPECT_EQ(call.timer, calls.back().timer);
+        if (frame > first) {
+            const auto before = std::find_if(probe->calls.rbegin(), probe->calls.rend(),
+                                             [&](const auto& c) { return c.frame == frame - 1; });
+            EXPECT_GT(calls.back().timer, before->timer);
+        }
+        const bool events = calls.size() > 1;
+        if (frame == first) sawSpawn = events;
+        if (frame == last) sawFall = events;
+    }
+    EXPECT_TRUE(sawSpawn)
+        << "the queued message spawned the piece in the first frame, before the screen's update";
+    EXPECT_TRUE(sawFall) << "the model's loop moved the piece in the last frame, before the screen's update";
 }
 
 TEST_F(AppLauncherTest, TheFirstRunStoresTheSystemLanguageAndAStoredOneIsKept) {
