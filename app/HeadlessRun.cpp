@@ -1,0 +1,280 @@
+#include "app/HeadlessRun.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ext/stdio_filebuf.h>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Engine/AppLauncher.h"
+#include "Engine/Layer/LayerMgr.h"
+#include "Game/Model/GameIds.h"
+#include "Game/Model/World.h"
+#include "Stage/backend/headless/HeadlessBackend.h"
+#include "Stage/core/Engine.h"
+#include "Stage/render/DrawList.h"
+#include "Stage/ui/Button.h"
+#include "app/KeyBindings.h"
+#include "app/RunSetup.h"
+#include "app/ScriptReader.h"
+#include "app/TraceWriter.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// The one finger of scripted touches.
+constexpr int kFinger = 0;
+
+/// A fresh folder for the run's saved data, removed with everything in it afterwards.
+class TemporaryFolder {
+public:
+    TemporaryFolder() {
+        std::string pattern = (fs::temp_directory_path() / "vantor-run-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) _path = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        if (!_path.empty()) fs::remove_all(_path, ignored);
+    }
+    const std::string& path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+/// Hears the model for the run: when the game screen has entered (its first new game), whether
+/// the game is over, and passes everything on to the trace when there is one.
+class RunObserver : public ModelObserver {
+public:
+    explicit RunObserver(TraceWriter* trace) : _trace(trace) {}
+
+    void onCommand(int command, const Payload& payload) override {
+        if (command == GameCommand::INIT) {
+            entered = true;
+            gameOver = false;
+        }
+        if (_trace) _trace->onCommand(command, payload);
+    }
+    void onUIEvent(int event, const Payload& payload) override {
+        if (event == UIEvent::GAME_OVER) gameOver = true;
+        if (_trace) _trace->onUIEvent(event, payload);
+    }
+
+    bool entered = false;
+    bool gameOver = false;
+
+private:
+    TraceWriter* _trace;
+};
+
+/// The screen a tap lands on first: the newest popup over the main screen, else the main screen.
+BaseLayer* topScreen() {
+    BaseLayer* screen = g_layerMgr->getMainLayer();
+    if (!screen) return nullptr;
+    BaseLayer* top = screen;
+    for (stage::Node* child : screen->getChildren()) {
+        if (auto* popup = dynamic_cast<BaseLayer*>(child); popup && child->getTag() == LayerMgr::kPopupTag)
+            top = popup;
+    }
+    return top;
+}
+
+class Runner {
+public:
+    Runner(const ProgramOptions& options, std::vector<ScriptStep> steps, TraceWriter* trace)
+        : _options(options), _steps(std::move(steps)), _trace(trace), _observer(trace) {}
+
+    int run() {
+        stage::HeadlessBackend backend;
+        _backend = &backend;
+        AppLauncher launcher;
+        ModelObserver::install(&_observer);
+        const int status = play(launcher);
+        ModelObserver::install(nullptr);
+        // The scene first, while the screens' services still stand, then the services.
+        stage::Engine::instance().endScene();
+        _backend->stepFrames(1);
+        RunSetup::releaseGame();
+        return status;
+    }
+
+private:
+    int play(AppLauncher& launcher) {
+        if (!_backend->launch(launcher)) {
+            std::cerr << "vantor: the game did not start\n";
+            return 1;
+        }
+        // The logo and loading screens; the loading screen waits for picture decoding on worker
+        // threads, which take real time, so each launch frame leaves them a moment.
+        setFrame(0);
+        for (int i = 0; !_observer.entered; ++i) {
+            if (i == HeadlessRun::MAX_LAUNCH_FRAMES) {
+                std::cerr << "vantor: the game screen did not appear within "
+                          << HeadlessRun::MAX_LAUNCH_FRAMES / 60 << " s of game time\n";
+                return 1;
+            }
+            step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // Frame 0 has run.
+        const int64_t lastFrame = (_options.frames ? *_options.frames : HeadlessRun::MAX_GAME_FRAMES) - 1;
+        size_t next = 0;
+        for (int64_t frame = 0;; ++frame) {
+            if (frame > 0) {
+                setFrame(frame);
+                step();
+            }
+            if (!takeScreenshots(frame)) return 1;
+            for (; next < _steps.size() && _steps[next].frame == frame; ++next) {
+                if (!deliver(_steps[next])) return 1;
+            }
+            const bool scriptDone = next == _steps.size();
+            if (frame == lastFrame || (!_options.frames && scriptDone && _observer.gameOver)) break;
+        }
+        if (!takeScreenshots(std::nullopt)) return 1;
+        if (_trace) {
+            _trace->writeFinal(*g_logic);
+            if (!_trace->good()) {
+                std::cerr << "vantor: the trace could not be written completely\n";
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+    void setFrame(int64_t frame) {
+        if (_trace) _trace->setFrame(frame);
+    }
+
+    /// One engine frame. Unless the run renders nothing, the frame is drawn into its draw list as
+    /// the player's would be; only the frames whose pictures are asked for are rasterised, since
+    /// the software GL of a headless machine would take far longer than the game itself.
+    void step() {
+        _backend->stepFrames(1);
+        if (_options.noRender) return;
+        _drawList.clear();
+        stage::Engine::instance().drawScene(_drawList);
+    }
+
+    /// The pictures asked for `frame` (none: the end).
+    bool takeScreenshots(std::optional<int64_t> frame) {
+        for (const ProgramOptions::Screenshot& shot : _options.screenshots) {
+            if (shot.frame != frame) continue;
+            if (!_backend->saveScreenshot(shot.path)) {
+                std::cerr << "vantor: cannot write the screenshot " << shot.path << "\n";
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool deliver(const ScriptStep& step) {
+        stage::EventDispatcher& dispatcher = stage::Engine::instance().eventDispatcher();
+        const stage::Vec2 at(step.x, step.y);
+        switch (step.kind) {
+            case ScriptStep::Kind::Touch:
+                if (step.phase == ScriptStep::Phase::Began) dispatcher.dispatchTouchBegan(kFinger, at);
+                if (step.phase == ScriptStep::Phase::Moved) dispatcher.dispatchTouchMoved(kFinger, at);
+                if (step.phase == ScriptStep::Phase::Ended) dispatcher.dispatchTouchEnded(kFinger, at);
+                return true;
+            case ScriptStep::Kind::Back:
+                dispatcher.dispatchKeyReleased(stage::KeyCode::Back);
+                return true;
+            case ScriptStep::Kind::Key:
+                if (step.down) {
+                    _keys.keyDown(step.key);
+                } else {
+                    _keys.keyUp(step.key);
+                }
+                return true;
+            case ScriptStep::Kind::Button:
+                return tapButton(step, dispatcher);
+        }
+        return true;
+    }
+
+    bool tapButton(const ScriptStep& step, stage::EventDispatcher& dispatcher) {
+        BaseLayer* screen = topScreen();
+        stage::Button* button = screen ? screen->getButton(step.tag) : nullptr;
+        if (!button) {
+            std::cerr << "vantor: script line " << step.line << ": frame " << step.frame
+                      << ": no button tagged " << step.tag << " on the top-most screen\n";
+            return false;
+        }
+        const stage::Size size = button->getContentSize();
+        const stage::Vec2 centre = button->convertToWorldSpace(stage::Vec2(size.width / 2, size.height / 2));
+        dispatcher.dispatchTouchBegan(kFinger, centre);
+        dispatcher.dispatchTouchEnded(kFinger, centre);
+        return true;
+    }
+
+    const ProgramOptions& _options;
+    std::vector<ScriptStep> _steps;
+    TraceWriter* _trace;
+    RunObserver _observer;
+    KeyBindings _keys;
+    stage::HeadlessBackend* _backend = nullptr;
+    stage::DrawList _drawList;
+};
+
+}  // namespace
+
+int HeadlessRun::run(const ProgramOptions& options) {
+    std::vector<ScriptStep> steps;
+    if (!options.script.empty()) {
+        ScriptError error;
+        std::optional<std::vector<ScriptStep>> read = ScriptReader::readFile(options.script, error);
+        if (!read) {
+            std::cerr << "vantor: " << options.script << ":" << error.line << ": " << error.message << "\n";
+            return 2;
+        }
+        steps = std::move(*read);
+    }
+
+    std::ofstream traceFile;
+    // The game prints the log's time stamps on standard output: in this mode they go to standard
+    // error, and the trace, when asked for there, gets the real standard output to itself.
+    std::fflush(stdout);
+    const int realStdout = ::dup(STDOUT_FILENO);
+    if (realStdout < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
+        std::cerr << "vantor: cannot set standard output aside: " << std::strerror(errno) << "\n";
+        return 1;
+    }
+    __gnu_cxx::stdio_filebuf<char> stdoutBuffer(realStdout, std::ios::out);
+    std::ostream stdoutStream(&stdoutBuffer);
+    std::ostream* traceStream = nullptr;
+    if (options.trace == "-") {
+        traceStream = &stdoutStream;
+    } else if (!options.trace.empty()) {
+        traceFile.open(options.trace, std::ios::binary | std::ios::trunc);
+        if (!traceFile) {
+            std::cerr << "vantor: cannot write the trace to " << options.trace << ": " << std::strerror(errno)
+                      << "\n";
+            return 1;
+        }
+        traceStream = &traceFile;
+    }
+
+    if (!RunSetup::apply(options)) return 1;
+    TemporaryFolder scratch;
+    const std::string dataDir = options.dataDir.empty() ? scratch.path() : options.dataDir;
+    if (dataDir.empty()) {
+        std::cerr << "vantor: no temporary folder for the run's data; give one with --data-dir\n";
+        return 1;
+    }
+    if (!RunSetup::useDataFolder(dataDir)) return 1;
+
+    std::unique_ptr<TraceWriter> trace;
+    if (traceStream) trace = std::make_unique<TraceWriter>(*traceStream);
+    return Runner(options, std::move(steps), trace.get()).run();
+}

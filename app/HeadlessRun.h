@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/ProgramOptions.h"
+
+/// The automation mode: the whole game on the headless backend in virtual time (exactly 1/60 s a
+/// frame, as fast as the machine goes), fed by a script and reporting what the model did.
+///
+/// Frames are counted from the one in which the game screen enters the scene (0). A script line
+/// of frame F reaches the game after frame F has run, before frame F + 1, as the phone's touches
+/// arrive between frames; the commands it causes at once are traced with frame F. The run ends
+/// after `--frames` frames, or once the script is used up and the game is over, or after 20
+/// minutes of game time; then the trace gets its final line.
+class HeadlessRun {
+public:
+    /// Frames of the longest run without `--frames`: 20 minutes at 60 frames a second.
+    static constexpr int64_t MAX_GAME_FRAMES = 20 * 60 * 60;
+    /// Frames the launch (logo and loading screens) may take before the game screen enters.
+    static constexpr int MAX_LAUNCH_FRAMES = 60 * 60;
+
+    /// Runs the game as `options` say; the process's exit status: 0, 1 when the game could not
+    /// run (one line on standard error says why), 2 for a script that cannot be read.
+    static int run(const ProgramOptions& options);
+};

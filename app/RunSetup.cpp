@@ -1,0 +1,76 @@
+#include "app/RunSetup.h"
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "BaseCode/Animation/AnimationMgr.h"
+#include "BaseCode/BaseMessage/HandlerMessage.h"
+#include "BaseCode/BaseMessage/Subject.h"
+#include "BaseCode/Timer/AsyncTimer.h"
+#include "Engine/GameClient.h"
+#include "Engine/GameEngine.h"
+#include "Engine/Layer/LayerMgr.h"
+#include "Engine/Sound/GameSound.h"
+#include "Engine/Sound/SoundMgr.h"
+#include "Engine/User/UserInfo.h"
+#include "Game/Controller/GameInput.h"
+#include "Game/Model/GenerateBrick.h"
+#include "Game/Model/World.h"
+#include "Stage/core/Engine.h"
+#include "Stage/io/FileUtils.h"
+#include "app/ResourceFolder.h"
+
+namespace fs = std::filesystem;
+
+bool RunSetup::apply(const ProgramOptions& options) {
+    const std::string resources = ResourceFolder::find(options.resources);
+    if (resources.empty()) {
+        if (options.resources.empty()) {
+            std::cerr << "vantor: the game's files were not found; give their folder with --resources\n";
+        } else {
+            std::cerr << "vantor: " << options.resources
+                      << " does not hold the game's files (res/GUIGame.csb)\n";
+        }
+        return false;
+    }
+    stage::FileUtils::instance().setResourceRoot(resources);
+
+    // The seed first: the piece generator draws its own seed from the engine when it is made.
+    if (options.seed) stage::Engine::instance().random().seed(*options.seed);
+    if (!options.pieces.empty()) {
+        static constexpr std::string_view kLetters = "IJLOSTZ";
+        std::vector<int> kinds;
+        for (const char letter : options.pieces) kinds.push_back(static_cast<int>(kLetters.find(letter)));
+        GenerateBrick::getInstance()->setForcedKinds(kinds);
+    }
+    return true;
+}
+
+bool RunSetup::useDataFolder(const std::string& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder)) {
+        std::cerr << "vantor: cannot keep the saved data in " << folder << ": "
+                  << (error ? error.message() : "not a folder") << "\n";
+        return false;
+    }
+    stage::FileUtils::instance().setWritablePath(folder);
+    return true;
+}
+
+void RunSetup::releaseGame() {
+    g_game.reset();
+    g_animationMgr.reset();
+    g_logic.reset();
+    g_userInfo.reset();
+    g_layerMgr.reset();
+    g_gameSound.reset();
+    g_soundMgr.reset();
+    g_handlerMsg.reset();
+    g_observers.reset();
+    g_timer.reset();
+    g_engine.reset();
+    GameInput::getInstance()->reset();
+}

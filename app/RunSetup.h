@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/ProgramOptions.h"
+
+/// What both kinds of run set up the same way before the game launches: the folder of the game's
+/// files, the seed of every random source and the kinds dealt first.
+class RunSetup {
+public:
+    /// False after one line on standard error when the game's files cannot be found.
+    static bool apply(const ProgramOptions& options);
+    /// Points the engine's data folder at `folder`, creating it when needed. False after one line
+    /// on standard error when it cannot be used.
+    static bool useDataFolder(const std::string& folder);
+    /// Lets go of the game's global services, newest first, while the engine and the backend
+    /// still stand: left to the end of the process, they would go after the engine they use.
+    static void releaseGame();
+};
