@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/Stage/io/TempFolder.h"
+
+namespace {
+
+/// The `vantor` program as a player's shell runs it, headless, on the example scripts of the
+/// repository. The expected lines are worked out from the rules, not taken from a run.
+class VantorProgramTest : public ::testing::Test {
+protected:
+    struct Run {
+        int status;
+        std::string out;
+        std::string err;
+    };
+
+    /// Runs the program with `args` (already quoted for the shell) in the test's folder.
+    Run run(const std::string& args) {
+        const std::string out = folder_.file("out.txt");
+        const std::string err = folder_.file("err.txt");
+        const std::string command = "cd '" + folder_.path().string() + "' && VANTOR_LOG=warning '" +
+                                    VANTOR_PROGRAM + "' " + args + " >'" + out + "' 2>'" + err + "'";
+        const int raw = std::system(command.c_str());
+        return Run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, TempFolder::read(out), TempFolder::read(err)};
+    }
+
+    static std::string example(const std::string& name) {
+        return "'" + std::string(VANTOR_EXAMPLES_DIR) + "/" + name + "'";
+    }
+    static std::string os(int count) { return std::string(count, 'O'); }
+
+    /// The trace's lines that carry `field` (e.g. "\"event\":1009").
+    static std::vector<std::string> linesWith(const std::string& trace, const std::string& field) {
+        std::vector<std::string> lines;
+        std::istringstream in(trace);
+        for (std::string line; std::getline(in, line);) {
+            if (line.find(field) != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    }
+    /// The part after the frame: what happened, without when.
+    static std::vector<std::string> whatHappened(const std::vector<std::string>& lines) {
+        std::vector<std::string> what;
+        for (const std::string& line : lines) what.push_back(line.substr(line.find(',') + 1));
+        return what;
+    }
+    static std::string lastLine(const std::string& trace) {
+        const size_t end = trace.find_last_not_of('\n');
+        const size_t start = trace.rfind('\n', end);
+        return trace.substr(start == std::string::npos ? 0 : start + 1, end + 1 - (start + 1));
+    }
+
+    /// The lock cycles' reports (events 1003 with values), without their frames.
+    static std::vector<std::string> lockReports(const std::string& trace) {
+        std::vector<std::string> reports;
+        for (const std::string& line : whatHappened(linesWith(trace, "\"event\":1003,\"payload\":[")))
+            if (line != "\"event\":1003,\"payload\":[]}") reports.push_back(line);
+        return reports;
+    }
+    /// The final line from its game state on.
+    static std::string afterTheFrame(const std::string& final) {
+        return final.substr(final.find(",\"gameState\""));
+    }
+
+    /// An O dropped straight down at the spawn, on a stack `height` rows high: its pivot (its
+    /// bottom-left cell, column 5) lands on row 23 - height, cell id height * 12 + 5.
+    static std::string droppedAtSpawn(int height) {
+        return "\"event\":1009,\"payload\":[" + std::to_string(height * 12 + 5) + ",3,0]}";
+    }
+    /// The values a lock cycle reports: stack height, score, goal, level.
+    static std::string lockValues(int height, int score, int goal, int level) {
+        return "\"event\":1003,\"payload\":[" + std::to_string(height) + "," + std::to_string(score) + "," +
+               std::to_string(goal) + "," + std::to_string(level) + "]}";
+    }
+    /// The board at the end of a game of Os stacked in the spawn columns 5 and 6: eleven of them
+    /// fill rows 2 to 23, and row 2 taken ends the game before a twelfth spawns.
+    static std::string towerFinal(int frame, int score, int goal, int pieces) {
+        std::string board;
+        for (int row = 0; row < 24; ++row)
+            board += std::string(row ? "," : "") + (row < 2 ? "\"..........\"" : "\"....OO....\"");
+        return "{\"final\":{\"frame\":" + std::to_string(frame) +
+               ",\"gameState\":0,\"score\":" + std::to_string(score) +
+               ",\"level\":1,\"levelGoal\":" + std::to_string(goal) +
+               ",\"pieceCount\":" + std::to_string(pieces) +
+               ",\"stackHeight\":22,\"heldKind\":-1,\"nextBricks\":[3,3,3],\"board\":[" + board + "]}}";
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(VantorProgramTest, TwoTowersOfOsWithTheKeysAndANewGameFromThePopup) {
+    // 28 Os: three fill the queue and eleven spawn in each game.
+    const Run result = run("--headless --no-render --script " + example("o-tower.jsonl") + " --pieces " +
+                           os(28) + " --trace trace.jsonl");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string trace = TempFolder::read(folder_.file("trace.jsonl"));
+
+    std::vector<std::string> drops, locks;
+    for (int game = 0; game < 2; ++game) {
+        for (int k = 0; k < 11; ++k) {
+            drops.push_back(droppedAtSpawn(2 * k));
+            locks.push_back(lockValues(2 * (k + 1), 0, 5, 1));
+        }
+    }
+    EXPECT_EQ(whatHappened(linesWith(trace, "\"event\":1009")), drops);
+    EXPECT_EQ(lockReports(trace), locks);
+    // No row is ever full; each game ends once, and the popup's New Game (tag 2) starts the second.
+    EXPECT_TRUE(linesWith(trace, "\"event\":1010").empty());
+    EXPECT_EQ(linesWith(trace, "\"event\":1013").size(), 2u);
+    EXPECT_EQ(linesWith(trace, "\"command\":1,").size(), 2u);
+    // The Spaces' drops, and the game-over event 0.2 s (12 frames) after the last one of each game.
+    const std::vector<std::string> overs = linesWith(trace, "\"event\":1013");
+    EXPECT_EQ(overs[0], "{\"frame\":232,\"event\":1013,\"payload\":[]}");
+    EXPECT_EQ(overs[1], "{\"frame\":552,\"event\":1013,\"payload\":[]}");
+    EXPECT_EQ(lastLine(trace), towerFinal(552, 0, 5, 11));
+}
+
+TEST_F(VantorProgramTest, FiveOsDraggedAcrossClearTwoRowsThenATowerBySwipes) {
+    const Run result = run("--headless --no-render --script " + example("two-rows-by-touch.jsonl") +
+                           " --pieces " + os(19) + " --trace trace.jsonl");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string trace = TempFolder::read(folder_.file("trace.jsonl"));
+
+    // Dragged 4 and 2 columns left, left alone, 2 and 4 right, one column per 45 points: the
+    // pivots land on the floor in columns 1, 3, 5, 7 and 9 (cell ids 1 to 9).
+    std::vector<std::string> drops;
+    for (const int col : {1, 3, 5, 7, 9})
+        drops.push_back("\"event\":1009,\"payload\":[" + std::to_string(col) + ",3,0]}");
+    for (int k = 0; k < 11; ++k) drops.push_back(droppedAtSpawn(2 * k));
+    EXPECT_EQ(whatHappened(linesWith(trace, "\"event\":1009")), drops);
+
+    // The fifth fills rows 22 and 23, reported top first by their numbers from the bottom; the
+    // board is empty after them. Level 1: 300 for two rows, 10000 for the empty board; the goal
+    // of 5 drops by 3. The game screen's effects end in one command 8.
+    EXPECT_EQ(whatHappened(linesWith(trace, "\"event\":101")),
+              (std::vector<std::string>{"\"event\":1010,\"payload\":[1]}", "\"event\":1010,\"payload\":[0]}",
+                                        "\"event\":1012,\"payload\":[]}", "\"event\":1013,\"payload\":[]}"}));
+    EXPECT_EQ(linesWith(trace, "\"command\":8,").size(), 1u);
+    std::vector<std::string> locks = {lockValues(2, 0, 5, 1), lockValues(2, 0, 5, 1), lockValues(2, 0, 5, 1),
+                                      lockValues(2, 0, 5, 1), lockValues(0, 10300, 2, 1)};
+    for (int k = 1; k <= 11; ++k) locks.push_back(lockValues(2 * k, 10300, 2, 1));
+    EXPECT_EQ(lockReports(trace), locks);
+    const std::string final = lastLine(trace);
+    EXPECT_EQ(final.substr(final.find(",\"gameState\"")),
+              towerFinal(0, 10300, 2, 16).substr(towerFinal(0, 10300, 2, 16).find(",\"gameState\"")));
+}
+
+TEST_F(VantorProgramTest, TheSameRunGivesTheSameTraceByteForByteWithOrWithoutRendering) {
+    const std::string common =
+        "--headless --seed 99 --frames 900 --script " + example("two-rows-by-touch.jsonl");
+    ASSERT_EQ(run(common + " --trace a.jsonl").status, 0);
+    ASSERT_EQ(run(common + " --trace b.jsonl").status, 0);
+    ASSERT_EQ(run(common + " --no-render --trace c.jsonl").status, 0);
+    const Run toStdout = run(common + " --no-render --trace -");
+    ASSERT_EQ(toStdout.status, 0);
+    const std::string a = TempFolder::read(folder_.file("a.jsonl"));
+    EXPECT_GT(linesWith(a, "\"command\":4,").size(), 20u);  // the seeded bag played, not just the start
+    EXPECT_EQ(a, TempFolder::read(folder_.file("b.jsonl")));
+    EXPECT_EQ(a, TempFolder::read(folder_.file("c.jsonl")));
+    // Standard output holds the trace and nothing else.
+    EXPECT_EQ(a, toStdout.out);
+    EXPECT_EQ(lastLine(a).rfind("{\"final\":{\"frame\":899,", 0), 0u) << lastLine(a);
+}
+
+TEST_F(VantorProgramTest, ScreenshotsOfAFrameAndOfTheEnd) {
+    const Run result = run("--headless --frames 240 --pieces " + os(8) +
+                           " --screenshot 200:mid.png --screenshot end:end.png");
+    ASSERT_EQ(result.status, 0) << result.err;
+    for (const char* name : {"mid.png", "end.png"}) {
+        const std::string png = TempFolder::read(folder_.file(name));
+        ASSERT_GT(png.size(), 1000u) << name;
+        EXPECT_EQ(png.substr(1, 3), "PNG") << name;
+    }
+}
+
+TEST_F(VantorProgramTest, TheBestScoreSurvivesARestartAndOnlyRises) {
+    const std::string data = "--data-dir data";
+    ASSERT_EQ(run("--headless --no-render --script " + example("two-rows-by-touch.jsonl") + " --pieces " +
+                  os(19) + " " + data)
+                  .status,
+              0);
+    const std::string store = folder_.file("data/store.json");
+    EXPECT_NE(TempFolder::read(store).find("\"best_score_vantor\":\"10300\""), std::string::npos)
+        << TempFolder::read(store);
+    // A game of no points in the same folder leaves it.
+    ASSERT_EQ(run("--headless --no-render --script " + example("o-tower.jsonl") + " --pieces " + os(28) +
+                  " " + data)
+                  .status,
+              0);
+    EXPECT_NE(TempFolder::read(store).find("\"best_score_vantor\":\"10300\""), std::string::npos)
+        << TempFolder::read(store);
+}
+
+// Each row: arguments that cannot run, the exit status and a piece of the one message.
+struct Refusal {
+    const char* name;
+    std::string args;
+    int status;
+    const char* message;
+};
+
+TEST_F(VantorProgramTest, RunsThatCannotBeDoneSayWhyAndFail) {
+    folder_.write("bad.jsonl",
+                  "{\"frame\":0,\"key\":\"back\"}\n{\"frame\":1,\"key\":\"back\"}\n{\"frame\":2,\"touch\":"
+                  "\"began\"}\n");
+    const Refusal cases[] = {
+        {"a bad option", "--headless --speed 3", 2, "--speed"},
+        {"a bad value", "--headless --frames many", 2, "--frames"},
+        {"a malformed script line", "--headless --script bad.jsonl", 2,
+         "bad.jsonl:3: a touch needs \"x\" and \"y\""},
+        {"a missing script file", "--headless --script nowhere.jsonl", 2, "nowhere.jsonl"},
+        {"an unwritable trace", "--headless --frames 5 --trace /proc/vantor/trace.jsonl", 1,
+         "cannot write the trace"},
+        {"screenshots without rendering", "--headless --no-render --screenshot end:x.png", 2, "--no-render"},
+        {"a folder without the game", "--headless --resources .", 1, "does not hold the game's files"},
+    };
+    for (const Refusal& refusal : cases) {
+        SCOPED_TRACE(refusal.name);
+        const Run result = run(refusal.args);
+        EXPECT_EQ(result.status, refusal.status);
+        EXPECT_NE(result.err.find(refusal.message), std::string::npos) << result.err;
+        EXPECT_TRUE(result.out.empty()) << result.out;
+    }
+}
+
+TEST_F(VantorProgramTest, HelpAndVersion) {
+    const Run help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("--headless"), std::string::npos);
+    const Run version = run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "vantor 0.1.0\n");
+}
+
+}  // namespace
