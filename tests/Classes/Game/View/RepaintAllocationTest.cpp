@@ -6,12 +6,25 @@
 
 #include "tests/Classes/Game/View/GameScreenFixture.h"
 
-// Every allocation of this test program goes through here, counted while a test asks for it.
+// The address sanitizer brings its own allocator, which a replaced operator new would mix with.
+#if defined(__SANITIZE_ADDRESS__)
+#define VANTOR_COUNTS_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VANTOR_COUNTS_ALLOCATIONS 0
+#endif
+#endif
+#ifndef VANTOR_COUNTS_ALLOCATIONS
+#define VANTOR_COUNTS_ALLOCATIONS 1
+#endif
+
+// Every plain allocation of this test program goes through here, counted while a test asks for it.
 namespace {
 std::atomic<bool> g_countAllocations{false};
 std::atomic<long> g_allocations{0};
 }  // namespace
 
+#if VANTOR_COUNTS_ALLOCATIONS
 void* operator new(std::size_t size) {
     if (g_countAllocations.load(std::memory_order_relaxed))
         g_allocations.fetch_add(1, std::memory_order_relaxed);
@@ -24,12 +37,14 @@ void operator delete(void* memory) noexcept {
 void operator delete(void* memory, std::size_t) noexcept {
     std::free(memory);
 }
+#endif
 
 namespace {
 
 class RepaintAllocationTest : public GameScreenFixture {};
 
 TEST_F(RepaintAllocationTest, ARepaintOfABusyBoardAllocatesNothing) {
+    if (!VANTOR_COUNTS_ALLOCATIONS) GTEST_SKIP() << "allocations are not counted under the address sanitizer";
     GUIGame* screen = playGame({T, I, O, Z, L});
     ASSERT_NE(screen, nullptr);
     // Every cell kind, the ghost, joints and all fifteen kinds of outline, twice over.
