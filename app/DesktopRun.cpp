@@ -3,35 +3,47 @@
 #include <iostream>
 
 #include "BaseCode/Platforms/PlatformUtils.h"
-#include "Engine/AppLauncher.h"
 #include "Stage/backend/sdl/DesktopApp.h"
 #include "Stage/core/Engine.h"
 #include "Stage/host/DesktopHostMethods.h"
 #include "Stage/host/HostBridge.h"
-#include "app/DesktopKeys.h"
 #include "app/RunSetup.h"
 
 int DesktopRun::run(const ProgramOptions& options) {
-    if (!RunSetup::apply(options)) return 1;
+    std::unique_ptr<DesktopRun> game = start(options);
+    if (!game) return 1;
+    while (game->runOnce()) {
+    }
+    return 0;
+}
+
+std::unique_ptr<DesktopRun> DesktopRun::start(const ProgramOptions& options) {
+    if (!RunSetup::apply(options)) return nullptr;
     // The platform answers a desktop can give (the system language from the user's locale);
     // everything else falls back on the game's defaults.
     stage::registerDesktopHostMethods(stage::HostBridge::instance(), PlatformUtils::kClassName);
 
-    AppLauncher launcher;
-    launcher.onBeforeViewCreated();
+    std::unique_ptr<DesktopRun> game(new DesktopRun());
+    game->_launcher.onBeforeViewCreated();
     // Without a display the backend says so in one line.
-    std::unique_ptr<stage::DesktopApp> desktop = stage::DesktopApp::open();
-    if (!desktop) return 1;
+    game->_desktop = stage::DesktopApp::open();
+    if (!game->_desktop) return nullptr;
     // After the window: opening it points the data folder at the user's preference folder.
-    if (!options.dataDir.empty() && !RunSetup::useDataFolder(options.dataDir)) return 1;
+    if (!options.dataDir.empty() && !RunSetup::useDataFolder(options.dataDir)) return nullptr;
 
-    DesktopKeys keys;
-    if (!stage::Engine::instance().launchApplication(launcher)) {
+    game->_keys = std::make_unique<DesktopKeys>();
+    if (!stage::Engine::instance().launchApplication(game->_launcher)) {
         std::cerr << "vantor: the game did not start\n";
-        return 1;
+        return nullptr;
     }
-    while (desktop->runOnce()) {
-    }
-    RunSetup::releaseGame();
-    return 0;
+    return game;
+}
+
+DesktopRun::~DesktopRun() {
+    _keys.reset();
+    if (_desktop) RunSetup::releaseGame();
+}
+
+bool DesktopRun::runOnce() {
+    return _desktop->runOnce();
 }

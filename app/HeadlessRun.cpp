@@ -101,9 +101,6 @@ public:
         ModelObserver::install(&_observer);
         const int status = play(launcher);
         ModelObserver::install(nullptr);
-        // The scene first, while the screens' services still stand, then the services.
-        stage::Engine::instance().endScene();
-        _backend->stepFrames(1);
         RunSetup::releaseGame();
         return status;
     }

@@ -18,6 +18,7 @@
 #include "Game/Controller/GameInput.h"
 #include "Game/Model/GenerateBrick.h"
 #include "Game/Model/World.h"
+#include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
 #include "app/ResourceFolder.h"
@@ -61,6 +62,9 @@ bool RunSetup::useDataFolder(const std::string& folder) {
 }
 
 void RunSetup::releaseGame() {
+    // The screens first, while the services they call as they go still stand.
+    stage::Engine::instance().endScene();
+    stage::AutoreleasePool::instance().drain();
     g_game.reset();
     g_animationMgr.reset();
     g_logic.reset();

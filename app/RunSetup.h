@@ -11,7 +11,8 @@ public:
     /// Points the engine's data folder at `folder`, creating it when needed. False after one line
     /// on standard error when it cannot be used.
     static bool useDataFolder(const std::string& folder);
-    /// Lets go of the game's global services, newest first, while the engine and the backend
-    /// still stand: left to the end of the process, they would go after the engine they use.
+    /// Takes the screens off stage, then lets go of the game's global services, newest first,
+    /// while the engine and the backend still stand: left to the end of the process, they would
+    /// go after the engine they use.
     static void releaseGame();
 };
