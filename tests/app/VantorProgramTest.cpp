@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -228,6 +229,27 @@ TEST_F(VantorProgramTest, RunsThatCannotBeDoneSayWhyAndFail) {
         EXPECT_NE(result.err.find(refusal.message), std::string::npos) << result.err;
         EXPECT_TRUE(result.out.empty()) << result.out;
     }
+}
+
+TEST_F(VantorProgramTest, InstalledItFindsItsFilesAndBringsItsDesktopEntry) {
+    const std::string prefix = folder_.file("prefix");
+    const std::string install = "'" + std::string(VANTOR_CMAKE) + "' --install '" + VANTOR_BUILD_DIR +
+                                "' --prefix '" + prefix + "' >/dev/null";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    for (const char* file :
+         {"bin/vantor", "share/vantor/res/GUIGame.csb", "share/vantor/sound/ButtonClick.mp3",
+          "share/applications/vantor.desktop", "share/icons/hicolor/256x256/apps/vantor.png"}) {
+        EXPECT_TRUE(std::filesystem::exists(prefix + "/" + file)) << file;
+    }
+    const std::string entry = TempFolder::read(prefix + "/share/applications/vantor.desktop");
+    EXPECT_NE(entry.find("Exec=vantor"), std::string::npos);
+    EXPECT_NE(entry.find("Icon=vantor"), std::string::npos);
+    // Run from the prefix, with no hint where its files are: it looks beside itself.
+    const std::string command = "cd '" + folder_.path().string() +
+                                "' && env -u VANTOR_RESOURCES VANTOR_LOG=none '" + prefix +
+                                "/bin/vantor' --headless --no-render --frames 5 --trace t.jsonl 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_NE(TempFolder::read(folder_.file("t.jsonl")).find("{\"final\":{\"frame\":4,"), std::string::npos);
 }
 
 TEST_F(VantorProgramTest, HelpAndVersion) {
