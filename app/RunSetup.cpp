@@ -38,8 +38,11 @@ bool RunSetup::apply(const ProgramOptions& options) {
     }
     stage::FileUtils::instance().setResourceRoot(resources);
 
-    // The seed first: the piece generator draws its own seed from the engine when it is made.
+    // The seed first, then the piece generator at once: it draws its own seed from the engine
+    // when it is made, and other draws (the music's, when the sounds have loaded on a worker)
+    // come at moments that vary from run to run.
     if (options.seed) stage::Engine::instance().random().seed(*options.seed);
+    GenerateBrick::getInstance();
     if (!options.pieces.empty()) {
         static constexpr std::string_view kLetters = "IJLOSTZ";
         std::vector<int> kinds;
