@@ -4,6 +4,7 @@
 
 #include "BaseCode/Utils/GameLog.h"
 #include "BaseCode/Utils/Utils.h"
+#include "Engine/Ads/AdMobHandler.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
 #include "Game/Controller/GameInput.h"
@@ -23,7 +24,6 @@
 #include "Stage/actions/Sequence.h"
 #include "Stage/actions/Spawn.h"
 #include "Stage/core/Engine.h"
-#include "Stage/host/Ads.h"
 #include "Stage/host/Device.h"
 #include "Stage/scene/DrawNode.h"
 #include "Stage/ui/Button.h"
@@ -471,8 +471,8 @@ void GUIGame::onEnter() {
     BaseLayer::onEnter();
     assert(g_logic && "create g_logic before the game screen enters: it starts a game at once");
     g_logic->gameStep(GameCommand::INIT);
-    stage::Ads::instance().show("banner");
-    stage::Ads::instance().show("fullscreen");
+    AdMobHandler::getInstance()->showAd("banner");
+    AdMobHandler::getInstance()->showAd("fullscreen");
 }
 
 void GUIGame::updateUI(int id, Payload payload) {
