@@ -399,4 +399,33 @@ TEST_F(GameScreenTest, TheEndOfTheGameGreysTheHoldPanelAndOpensTheGameOverPopup)
     EXPECT_EQ(countLog("sound effect: sound/gameover.mp3"), 1);
 }
 
+TEST_F(GameScreenTest, PlayingCreatesNoNodeBeyondTheEffects) {
+    GUIGame* screen = playGame({T, O, Z, L, S, J, I, T, O});
+    ASSERT_NE(screen, nullptr);
+    // Every node under the layout's root, counted once the first piece is in play.
+    const auto countNodes = [](const stage::Node* node) {
+        int count = 0;
+        std::vector<const stage::Node*> open = {node};
+        while (!open.empty()) {
+            const stage::Node* next = open.back();
+            open.pop_back();
+            ++count;
+            for (const stage::Node* child : next->getChildren()) open.push_back(child);
+        }
+        return count;
+    };
+    const int atStart = countNodes(screen->getRootNode());
+    // Moves, turns and locks, without a hold (whose first piece is built once) or a cleared row.
+    for (int piece = 0; piece < 5; ++piece) {
+        for (const int move : {GameAction::ROTATE, GameAction::MOVE_LEFT, GameAction::MOVE_RIGHT})
+            action(move);
+        for (int i = 0; i < piece; ++i) action(piece % 2 ? GameAction::MOVE_LEFT : GameAction::MOVE_RIGHT);
+        action(GameAction::HARD_DROP);
+        // The hard-drop effects play on the cells and leave.
+        runFor(0.5f);
+        EXPECT_EQ(countNodes(screen->getRootNode()), atStart) << "piece " << piece;
+    }
+    EXPECT_EQ(g_logic->getGameState(), World::STATE_PLAYING);
+}
+
 }  // namespace
