@@ -1,5 +1,6 @@
 #include "app/DesktopRun.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "BaseCode/Platforms/PlatformUtils.h"
@@ -23,6 +24,15 @@ std::unique_ptr<DesktopRun> DesktopRun::start(const ProgramOptions& options) {
     // everything else falls back on the game's defaults.
     stage::registerDesktopHostMethods(stage::HostBridge::instance(), PlatformUtils::kClassName);
 
+    // Asked of the environment first: the video libraries probed without a display print lines
+    // of their own before the backend's.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        std::cerr
+            << "vantor: no display to open a window on (DISPLAY is not set); --headless plays without one\n";
+        return nullptr;
+    }
     std::unique_ptr<DesktopRun> game(new DesktopRun());
     game->_launcher.onBeforeViewCreated();
     // Without a display the backend says so in one line.

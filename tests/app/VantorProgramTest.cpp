@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -153,6 +154,46 @@ TEST_F(VantorProgramTest, FiveOsDraggedAcrossClearTwoRowsThenATowerBySwipes) {
               towerFinal(0, 10300, 2, 16).substr(towerFinal(0, 10300, 2, 16).find(",\"gameState\"")));
 }
 
+TEST_F(VantorProgramTest, ATapTurnsAndAHeldSwipeSoftDropsUntilTheFingerLifts) {
+    // Ts from the start (first piece at frame 175): a tap, then a swipe of 50 points down held
+    // for half a second.
+    folder_.write("gestures.jsonl",
+                  "{\"frame\":200,\"touch\":\"began\",\"x\":360,\"y\":640}\n"
+                  "{\"frame\":201,\"touch\":\"ended\",\"x\":360,\"y\":640}\n"
+                  "{\"frame\":210,\"touch\":\"began\",\"x\":360,\"y\":640}\n"
+                  "{\"frame\":211,\"touch\":\"moved\",\"x\":360,\"y\":590}\n"
+                  "{\"frame\":240,\"touch\":\"ended\",\"x\":360,\"y\":590}\n");
+    const Run result = run(
+        "--headless --no-render --script gestures.jsonl --pieces TTTTTTTT --frames 260 --trace trace.jsonl");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string trace = TempFolder::read(folder_.file("trace.jsonl"));
+
+    // The swipe waits 0.1 s, counted down by each frame's 1/60 s from the frame after the move.
+    float left = 0.1f;
+    int softFrame = 211;
+    while (left > 0.0f) {
+        left -= 1.0f / 60.0f;
+        ++softFrame;
+    }
+    const auto command = [](int frame, int action) {
+        return "{\"frame\":" + std::to_string(frame) + ",\"command\":4,\"payload\":[" +
+               std::to_string(action) + "]}";
+    };
+    // The gestures' own actions (the model's falls are action 3): the tap turns and ends a soft
+    // drop that was not on; the held swipe turns it on, the lift off, and nothing drops hard.
+    std::vector<std::string> actions;
+    for (const char* action : {"[7]}", "[4]}", "[5]}", "[6]}"}) {
+        for (const std::string& line : linesWith(trace, std::string("\"command\":4,\"payload\":") + action))
+            actions.push_back(line);
+    }
+    std::stable_sort(actions.begin(), actions.end(), [](const std::string& a, const std::string& b) {
+        return std::stoi(a.substr(9)) < std::stoi(b.substr(9));
+    });
+    EXPECT_EQ(actions, (std::vector<std::string>{command(201, 7), command(201, 5), command(softFrame, 4),
+                                                 command(240, 5)}));
+    EXPECT_TRUE(linesWith(trace, "\"event\":1009").empty());
+}
+
 TEST_F(VantorProgramTest, TheSameRunGivesTheSameTraceByteForByteWithOrWithoutRendering) {
     const std::string common =
         "--headless --seed 99 --frames 900 --script " + example("two-rows-by-touch.jsonl");
@@ -250,6 +291,19 @@ TEST_F(VantorProgramTest, InstalledItFindsItsFilesAndBringsItsDesktopEntry) {
                                 "/bin/vantor' --headless --no-render --frames 5 --trace t.jsonl 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_NE(TempFolder::read(folder_.file("t.jsonl")).find("{\"final\":{\"frame\":4,"), std::string::npos);
+}
+
+TEST_F(VantorProgramTest, WithoutADisplayTheWindowedGameSaysSoAndFails) {
+    const std::string command = "cd '" + folder_.path().string() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY '" + VANTOR_PROGRAM +
+                                "' --data-dir data >out.txt 2>err.txt";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    const std::string err = TempFolder::read(folder_.file("err.txt"));
+    EXPECT_NE(err.find("no display"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
+    EXPECT_TRUE(TempFolder::read(folder_.file("out.txt")).empty());
 }
 
 TEST_F(VantorProgramTest, HelpAndVersion) {
