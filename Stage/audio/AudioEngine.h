@@ -34,9 +34,7 @@ public:
 
     static AudioEngine& instance();
 
-    /// The backend installs its driver before the first sound (null removes it). Whatever plays
-    /// on the old driver stops without callbacks, and the cache is emptied.
-    void setDriver(std::unique_ptr<AudioDriver> driver);
+    /// Whether the platform gave a driver (`Engine::install`).
     bool hasDriver() const;
 
     /// Starts `path` once (or for ever with `loop`) at `volume`, clamped to [0, 1]. Returns a new
@@ -71,6 +69,11 @@ public:
     float getDuration(const std::string& path);
 
 private:
+    friend class Engine;
+    /// The platform's driver (null removes it); only `Engine::install` and `uninstall` call it.
+    /// Whatever plays on the old driver stops without callbacks, and the cache is emptied.
+    void setDriver(std::unique_ptr<AudioDriver> driver);
+
     struct Sound {
         std::string path;
         AudioState state;

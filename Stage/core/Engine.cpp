@@ -2,13 +2,23 @@
 
 #include <cassert>
 
+#include "Stage/audio/AudioDriver.h"
+#include "Stage/audio/AudioEngine.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Application.h"
+#include "Stage/core/Platform.h"
 #include "Stage/core/SteadyClock.h"
+#include "Stage/host/Ads.h"
+#include "Stage/host/Device.h"
+#include "Stage/host/UrlOpener.h"
 #include "Stage/render/DrawList.h"
+#include "Stage/render/PictureDecoder.h"
+#include "Stage/render/TextureCache.h"
 #include "Stage/scene/Scene.h"
 #include "Stage/scene/TransitionFade.h"
+#include "Stage/ui/FontRasterizer.h"
+#include "Stage/ui/TextInput.h"
 
 namespace stage {
 
@@ -17,18 +27,55 @@ Engine& Engine::instance() {
     return engine;
 }
 
-Engine::Engine()
-    : _clock(std::make_unique<SteadyClock>()),
-      _lastFrameTime(_clock->now()),
-      _taskPool(std::make_unique<TaskPool>("tasks", 1, _mainThreadQueue)),
-      _textureLoader(std::make_unique<TaskPool>("textures", 1, _mainThreadQueue)) {}
+Engine::Engine() : _clock(std::make_unique<SteadyClock>()), _lastFrameTime(_clock->now()) {}
 
 // Out of line for the fade's complete type.
 Engine::~Engine() = default;
 
 void Engine::setClock(std::unique_ptr<Clock> clock) {
-    _clock = std::move(clock);
+    _clock = clock ? std::move(clock) : std::make_unique<SteadyClock>();
     _lastFrameTime = _clock->now();
+}
+
+void Engine::install(Platform platform) {
+    assert(!_platformInstalled && "Engine::install: a platform is in place; uninstall it first");
+    assert(platform.screenDensity > 0.0f &&
+           "Engine::install: the platform's screen density must be positive");
+    _platformInstalled = true;
+    setClock(std::move(platform.clock));
+    Device::instance().setScreenDensity(platform.screenDensity);
+    TextureCache::instance().setDecoder(std::move(platform.pictureDecoder));
+    FontRasterizer::install(std::move(platform.fontRasterizer));
+    TextInput::instance().setKeyboardDriver(std::move(platform.keyboardDriver));
+    AudioEngine::instance().setDriver(std::move(platform.audioDriver));
+    UrlOpener::instance().setHandler(std::move(platform.urlOpener));
+    Ads::instance().setBackend(std::move(platform.ads));
+    Device::instance().setVibrationDriver(std::move(platform.vibration));
+}
+
+void Engine::uninstall() {
+    if (!_platformInstalled) return;
+    _platformInstalled = false;
+    Device::instance().setVibrationDriver(nullptr);
+    Ads::instance().setBackend(nullptr);
+    UrlOpener::instance().setHandler({});
+    AudioEngine::instance().end();
+    AudioEngine::instance().setDriver(nullptr);
+    TextInput::instance().setKeyboardDriver(nullptr);
+    FontRasterizer::install(nullptr);
+    TextureCache::instance().setDecoder(nullptr);
+    Device::instance().setScreenDensity(Platform().screenDensity);
+    setClock(nullptr);
+}
+
+TaskPool& Engine::taskPool() {
+    if (!_taskPool) _taskPool = std::make_unique<TaskPool>("tasks", 1, _mainThreadQueue);
+    return *_taskPool;
+}
+
+TaskPool& Engine::textureLoader() {
+    if (!_textureLoader) _textureLoader = std::make_unique<TaskPool>("textures", 1, _mainThreadQueue);
+    return *_textureLoader;
 }
 
 bool Engine::launchApplication(Application& app) {

@@ -16,6 +16,7 @@ namespace stage {
 
 class Application;
 class DrawList;
+struct Platform;
 class Scene;
 class TransitionFade;
 
@@ -34,18 +35,30 @@ public:
     static Engine& instance();
     ~Engine();
 
+    /// Puts a backend's parts in their services, in this order: the clock (the next frame's dt
+    /// counts from now), the screen density, the picture decoder, the font rasterizer, the
+    /// keyboard driver, the audio driver, the URL opener, the ads backend, the vibration driver.
+    /// One platform at a time: `uninstall` the one in place first.
+    void install(Platform platform);
+    /// Takes every part out again, in the reverse order: the vibrations, the ads kit (stopped), the
+    /// URL opener, the sound (every sound ends, the cache empties), the keyboard, fonts, pictures
+    /// (cached textures stay), the density back to 160 and a fresh steady clock. Nothing happens
+    /// without a platform in place.
+    void uninstall();
+    bool hasPlatform() const { return _platformInstalled; }
+
+    /// The platform's clock: the steady clock on the desktop and when none is installed, a virtual
+    /// one in headless runs.
     Clock& clock() { return *_clock; }
-    /// A backend installs its clock before the first frame (virtual for headless runs).
-    void setClock(std::unique_ptr<Clock> clock);
 
     Scheduler& scheduler() { return _scheduler; }
     /// The running actions of every node; stepped after the scheduled updates.
     ActionManager& actionManager() { return _actionManager; }
     MainThreadQueue& mainThreadQueue() { return _mainThreadQueue; }
-    /// The general worker (sound preloading and other slow jobs).
-    TaskPool& taskPool() { return *_taskPool; }
-    /// The worker that decodes pictures for asynchronous texture loads.
-    TaskPool& textureLoader() { return *_textureLoader; }
+    /// The general worker (sound preloading and other slow jobs); its thread starts on first use.
+    TaskPool& taskPool();
+    /// The worker that decodes pictures for asynchronous texture loads; started on first use.
+    TaskPool& textureLoader();
     RandomDevice& random() { return _random; }
     /// The window and the design resolution.
     View& view() { return _view; }
@@ -116,6 +129,7 @@ private:
     /// Lets the fade go; its scenes are freed, if nobody else holds them, at the end of the frame.
     void retireTransition();
     void setRunningScene(Scene* scene);
+    void setClock(std::unique_ptr<Clock> clock);
 
     std::unique_ptr<Clock> _clock;
     std::chrono::nanoseconds _lastFrameTime{0};
@@ -133,6 +147,7 @@ private:
     float _animationInterval = 1.0f / 60.0f;
     bool _animating = true;
     uint64_t _frameCount = 0;
+    bool _platformInstalled = false;
     Application* _application = nullptr;
     bool _inBackground = false;
 };

@@ -22,8 +22,6 @@ public:
 
     static Ads& instance();
 
-    /// The backend installs itself before the app starts the kit; replacing it stops the kit.
-    void setBackend(std::unique_ptr<AdsBackend> backend);
     /// Not owned: the game's handler lives for the whole run. Null stops the events.
     void setListener(AdsListener* listener) { _listener = listener; }
 
@@ -47,6 +45,9 @@ public:
     void onAdReward(const std::string& placement, const std::string& currency, double amount) override;
 
 private:
+    friend class Engine;
+    /// The platform's backend (`Engine::install`); replacing it stops the kit.
+    void setBackend(std::unique_ptr<AdsBackend> backend);
     Ads() = default;
     /// Whether a request for `placement` may go to the backend; logs why not.
     bool accepts(const char* request, const std::string& placement) const;

@@ -14,14 +14,7 @@ Device& Device::instance() {
 void Device::vibrate(float seconds) {
     assert(seconds > 0.0f && "vibrate() needs a positive duration in seconds");
     STAGE_LOG(LogLevel::Debug, "device: vibrate %.3f s", seconds);
-    if (_recentVibrations.size() == kRecentLimit) _recentVibrations.pop_front();
-    _recentVibrations.push_back(seconds);
-    ++_vibrationCount;
-}
-
-void Device::clearVibrations() {
-    _recentVibrations.clear();
-    _vibrationCount = 0;
+    if (_vibration) _vibration->vibrate(seconds);
 }
 
 void Device::setKeepScreenOn(bool keepOn) {

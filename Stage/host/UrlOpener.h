@@ -5,8 +5,9 @@
 
 namespace stage {
 
-/// Opens web pages and store links with the system's opener, which the backend installs (the
-/// desktop's goes through SDL and never through a shell; headless runs install a `UrlRecorder`).
+/// Opens web pages and store links with the system's opener, which the backend's platform table
+/// gives (the desktop's goes through SDL and never through a shell; headless runs record them with
+/// a `UrlRecorder`).
 /// Main thread.
 class UrlOpener {
 public:
@@ -15,8 +16,6 @@ public:
 
     static UrlOpener& instance();
 
-    /// Replaces the handler; an empty one leaves nothing to open URLs with.
-    void setHandler(Handler handler) { _handler = std::move(handler); }
     bool hasHandler() const { return static_cast<bool>(_handler); }
 
     /// Hands `url` to the handler and returns its answer. A URL that holds a control character or
@@ -25,6 +24,10 @@ public:
     bool openURL(const std::string& url);
 
 private:
+    friend class Engine;
+    /// The platform's handler (`Engine::install`); an empty one leaves nothing to open URLs with.
+    void setHandler(Handler handler) { _handler = std::move(handler); }
+
     UrlOpener() = default;
 
     Handler _handler;

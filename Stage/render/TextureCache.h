@@ -26,10 +26,6 @@ public:
 
     static TextureCache& instance();
 
-    /// The decoder pictures go through; a backend installs it before loading anything. Loads that are
-    /// already running keep the decoder they started with.
-    void setDecoder(std::shared_ptr<const PictureDecoder> decoder);
-
     /// The file's texture, decoding it now when it is not cached yet. nullptr and one log line when
     /// the file is missing or cannot be decoded.
     Texture2D* addImage(const std::string& file);
@@ -47,6 +43,11 @@ public:
     size_t textureCount() const { return _textures.size(); }
 
 private:
+    friend class Engine;
+    /// The platform's decoder (`Engine::install`); pictures go through it. Loads that are already
+    /// running keep the decoder they started with.
+    void setDecoder(std::shared_ptr<const PictureDecoder> decoder);
+
     TextureCache() = default;
     /// The cache key of `file`: its absolute full path, or empty when no search path holds it.
     static std::string keyFor(const std::string& file);

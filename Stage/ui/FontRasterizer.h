@@ -7,10 +7,10 @@
 
 namespace stage {
 
-/// Turns TrueType text into glyph coverage: what labels are drawn from. A backend installs one
-/// (SDL2_ttf on every backend); labels lay out and colour the lines themselves. Fonts are named
-/// by full path and opened at a size in pixels, so a label asks for its font size times the
-/// content scale and stays sharp. Main thread only.
+/// Turns TrueType text into glyph coverage: what labels are drawn from. A backend gives one in its
+/// platform table (SDL2_ttf on every backend); labels lay out and colour the lines themselves. Fonts are
+/// named by full path and opened at a size in pixels, so a label asks for its font size times the content
+/// scale and stays sharp. Main thread only.
 class FontRasterizer {
 public:
     /// One line's coverage: `width` x `height` bytes, rows from the top, 0 (empty) to 255 (inside
@@ -34,8 +34,11 @@ public:
     virtual Coverage renderLine(const std::string& fontPath, int pixelSize, int outlinePixels,
                                 const std::string& utf8) = 0;
 
-    /// The rasterizer labels use; null until a backend installs one.
+    /// The rasterizer labels use: the platform's (`Engine::install`), or null.
     static FontRasterizer* installed();
+
+private:
+    friend class Engine;
     static void install(std::shared_ptr<FontRasterizer> rasterizer);
 };
 

@@ -27,9 +27,6 @@ class TextInput {
 public:
     static TextInput& instance();
 
-    /// The backend's keyboard; none by default (requests are only recorded).
-    void setKeyboardDriver(std::shared_ptr<KeyboardDriver> driver) { _driver = std::move(driver); }
-
     /// Typed UTF-8 text for the attached field; a "\n" ends the editing. Ignored without a field.
     void insertText(const std::string& utf8);
     /// The backspace key: the attached field loses its last character.
@@ -43,6 +40,9 @@ public:
 
 private:
     friend class TextField;
+    friend class Engine;
+    /// The platform's keyboard (`Engine::install`); without one requests are only recorded.
+    void setKeyboardDriver(std::shared_ptr<KeyboardDriver> driver) { _driver = std::move(driver); }
     TextInput() = default;
     /// `field` takes the keyboard; a field attached before is detached first.
     void attach(TextField* field);

@@ -20,7 +20,9 @@ protected:
     void SetUp() override {
         stage::Engine::instance().view().setDesignResolutionSize(720, 1280,
                                                                  stage::ResolutionPolicy::FixedWidth);
-        backend = std::make_unique<stage::HeadlessBackend>(stage::Size(720, 1280));
+        stage::Platform parts;
+        parts.screenDensity = screenDensity;
+        backend = std::make_unique<stage::HeadlessBackend>(stage::Size(720, 1280), std::move(parts));
         auto& files = stage::FileUtils::instance();
         savedRoot_ = files.resourceRoot();
         savedPaths_ = files.searchPaths();
@@ -40,6 +42,8 @@ protected:
 
     static bool exists(const std::string& file) { return stage::FileUtils::instance().isFileExist(file); }
 
+    /// The density, in dots per inch, the next `SetUp` gives the headless platform.
+    float screenDensity = 160.0f;
     std::unique_ptr<stage::HeadlessBackend> backend;
 
 private:

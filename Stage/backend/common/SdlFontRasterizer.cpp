@@ -19,10 +19,6 @@ SdlFontRasterizer::~SdlFontRasterizer() {
     if (_initialized) TTF_Quit();
 }
 
-void SdlFontRasterizer::installForLabels() {
-    FontRasterizer::install(std::make_shared<SdlFontRasterizer>());
-}
-
 TTF_Font* SdlFontRasterizer::font(const std::string& fontPath, int pixelSize, int outlinePixels,
                                   std::string& error) {
     if (!_initialized) {

@@ -19,9 +19,6 @@ public:
     SdlFontRasterizer(const SdlFontRasterizer&) = delete;
     SdlFontRasterizer& operator=(const SdlFontRasterizer&) = delete;
 
-    /// Installs a new one for labels (see `FontRasterizer::install`).
-    static void installForLabels();
-
     bool canOpen(const std::string& fontPath, int pixelSize, std::string& error) override;
     int lineHeight(const std::string& fontPath, int pixelSize) override;
     int textWidth(const std::string& fontPath, int pixelSize, const std::string& utf8) override;

@@ -1,8 +1,8 @@
 #include "Stage/backend/headless/HeadlessBackend.h"
 
+#include <cassert>
 #include <cmath>
 
-#include "Stage/audio/AudioEngine.h"
 #include "Stage/backend/common/SdlFontRasterizer.h"
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/backend/headless/OffscreenContext.h"
@@ -11,45 +11,41 @@
 #include "Stage/base/Log.h"
 #include "Stage/core/Application.h"
 #include "Stage/core/Engine.h"
-#include "Stage/core/SteadyClock.h"
-#include "Stage/core/VirtualClock.h"
-#include "Stage/host/Ads.h"
-#include "Stage/host/AdsRecorder.h"
-#include "Stage/host/UrlRecorder.h"
 #include "Stage/render/Renderer.h"
-#include "Stage/render/TextureCache.h"
 
 namespace stage {
 
-HeadlessBackend::HeadlessBackend(const Size& windowPixels) {
-    Engine& engine = Engine::instance();
-    auto clock = std::make_unique<VirtualClock>();
-    _clock = clock.get();
-    engine.setClock(std::move(clock));
-    engine.view().setFrameSize(windowPixels);
-    TextureCache::instance().setDecoder(std::make_shared<SdlPictureCodec>());
-    SdlFontRasterizer::installForLabels();
+HeadlessBackend::HeadlessBackend(const Size& windowPixels) : HeadlessBackend(windowPixels, Platform{}) {}
 
-    auto audio = std::make_unique<HeadlessAudioDriver>();
-    _audio = audio.get();
-    AudioEngine::instance().setDriver(std::move(audio));
-    auto ads = std::make_unique<AdsRecorder>();
-    _ads = ads.get();
-    Ads::instance().setBackend(std::move(ads));
-    _urls = std::make_unique<UrlRecorder>();
+HeadlessBackend::HeadlessBackend(const Size& windowPixels, Platform parts)
+    : _platform(std::make_unique<NullPlatform>(withHeadlessParts(std::move(parts)))) {
+    Engine::instance().view().setFrameSize(windowPixels);
+}
+
+Platform HeadlessBackend::withHeadlessParts(Platform parts) {
+    if (!parts.pictureDecoder) parts.pictureDecoder = std::make_shared<SdlPictureCodec>();
+    if (!parts.fontRasterizer) parts.fontRasterizer = std::make_shared<SdlFontRasterizer>();
+    if (!parts.audioDriver) {
+        auto audio = std::make_unique<HeadlessAudioDriver>();
+        _audio = audio.get();
+        parts.audioDriver = std::move(audio);
+    }
+    return parts;
 }
 
 HeadlessBackend::~HeadlessBackend() {
     Engine& engine = Engine::instance();
     engine.closeApplication();
-    // Like closing the window: the scene leaves the stage and is freed where a frame would free it.
+    // Like closing the window: the scene leaves the stage and is freed where a frame would free it,
+    // while the services it may call on its way out are still there.
     engine.endScene();
-    AudioEngine::instance().end();
-    AudioEngine::instance().setDriver(nullptr);
-    Ads::instance().setBackend(nullptr);
-    _urls.reset();
     AutoreleasePool::instance().drain();
-    engine.setClock(std::make_unique<SteadyClock>());
+    _platform.reset();
+}
+
+HeadlessAudioDriver& HeadlessBackend::audio() {
+    assert(_audio && "audio(): the backend was given its own sound driver; ask that one");
+    return *_audio;
 }
 
 bool HeadlessBackend::launch(Application& app) {

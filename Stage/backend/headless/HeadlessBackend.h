@@ -4,6 +4,8 @@
 #include <string>
 
 #include "Stage/backend/headless/InputQueue.h"
+#include "Stage/core/NullPlatform.h"
+#include "Stage/core/Platform.h"
 #include "Stage/math/Size.h"
 #include "Stage/render/DrawList.h"
 #include "Stage/render/Image.h"
@@ -15,6 +17,7 @@ class Application;
 class HeadlessAudioDriver;
 class Renderer;
 class UrlRecorder;
+class VibrationRecorder;
 class VirtualClock;
 
 /// The backend of tests, automation and benchmarks: no window, no device. Time is virtual (one
@@ -25,13 +28,16 @@ class VirtualClock;
 /// One backend at a time drives the engine. Main thread only.
 class HeadlessBackend {
 public:
-    /// Installs a virtual clock on the engine, the picture decoder on the texture cache, the font
-    /// rasterizer for labels, and the recording sound driver, URL opener and ads, and sets the
-    /// view's window size in pixels (both sides positive).
+    /// Installs the headless platform: a virtual clock, the picture decoder, the font rasterizer,
+    /// the recording sound driver, and recorders for URLs, ads and vibrations (the null platform's
+    /// parts); and sets the view's window size in pixels (both sides positive).
     explicit HeadlessBackend(const Size& windowPixels = Size(720, 1280));
+    /// The same, with the parts `parts` gives instead of the headless ones (a test's own keyboard
+    /// driver, say); its clock slot must stay empty. The accessor of a part replaced so asserts.
+    HeadlessBackend(const Size& windowPixels, Platform parts);
     /// Lets the running application go (it is not destroyed), takes the scene off stage (it exits
-    /// and is freed unless held elsewhere), ends the sound, removes the recorders and gives the
-    /// engine its steady clock back; undelivered input is dropped.
+    /// and is freed unless held elsewhere), then uninstalls the platform: the sound ends, the
+    /// recorders go and the engine has its steady clock back; undelivered input is dropped.
     ~HeadlessBackend();
     HeadlessBackend(const HeadlessBackend&) = delete;
     HeadlessBackend& operator=(const HeadlessBackend&) = delete;
@@ -43,12 +49,13 @@ public:
     bool launch(Application& app);
 
     /// The engine's clock while this backend lives.
-    VirtualClock& clock() { return *_clock; }
+    VirtualClock& clock() { return _platform->clock(); }
     InputQueue& input() { return _input; }
-    /// What was played, opened and asked of the ads kit while this backend lives.
-    HeadlessAudioDriver& audio() { return *_audio; }
-    UrlRecorder& urls() { return *_urls; }
-    AdsRecorder& ads() { return *_ads; }
+    /// What was played, opened, asked of the ads kit and vibrated while this backend lives.
+    HeadlessAudioDriver& audio();
+    UrlRecorder& urls() { return _platform->urls(); }
+    AdsRecorder& ads() { return _platform->ads(); }
+    VibrationRecorder& vibrations() { return _platform->vibrations(); }
 
     /// Runs `count` frames; each first hands the input due in it to the event dispatcher.
     void stepFrames(int count);
@@ -65,11 +72,12 @@ public:
     const DrawList& lastDrawList() const { return _drawList; }
 
 private:
-    VirtualClock* _clock;
-    // Owned by the engine's services they are installed in.
-    HeadlessAudioDriver* _audio;
-    AdsRecorder* _ads;
-    std::unique_ptr<UrlRecorder> _urls;
+    /// `parts` with its empty picture, text and sound slots filled with the headless ones.
+    Platform withHeadlessParts(Platform parts);
+
+    // Owned by the audio engine while the platform is installed; null when `parts` gave a driver.
+    HeadlessAudioDriver* _audio = nullptr;
+    std::unique_ptr<NullPlatform> _platform;
     InputQueue _input;
     DrawList _drawList;
     std::unique_ptr<Renderer> _renderer;

@@ -6,7 +6,6 @@
 #include <cassert>
 #include <thread>
 
-#include "Stage/audio/AudioEngine.h"
 #include "Stage/backend/common/SdlFontRasterizer.h"
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/backend/sdl/SdlKeyboardDriver.h"
@@ -15,15 +14,12 @@
 #include "Stage/base/Log.h"
 #include "Stage/core/Application.h"
 #include "Stage/core/Engine.h"
+#include "Stage/core/Platform.h"
 #include "Stage/core/SteadyClock.h"
-#include "Stage/host/Ads.h"
 #include "Stage/host/AdsLogger.h"
-#include "Stage/host/Device.h"
-#include "Stage/host/UrlOpener.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/render/Renderer.h"
 #include "Stage/render/TextureCache.h"
-#include "Stage/ui/TextInput.h"
 
 namespace stage {
 namespace {
@@ -82,29 +78,28 @@ DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSetti
     // Before anything reads the store.
     useThePreferenceFolder();
     Engine& engine = Engine::instance();
-    // Real time, counted from now: the first frame's dt is not the time since the engine was made.
-    engine.setClock(std::make_unique<SteadyClock>());
     // The game chooses its policy for the window it starts in; later resizes only letterbox.
     engine.view().setFrameSize(_window->drawableSize());
-    TextureCache::instance().setDecoder(std::make_shared<SdlPictureCodec>());
-    SdlFontRasterizer::installForLabels();
     // SDL starts with text input on; the keyboard opens only when a text field asks for it.
     SDL_StopTextInput();
-    TextInput::instance().setKeyboardDriver(std::make_shared<SdlKeyboardDriver>());
     _renderer = std::make_unique<Renderer>();
-    if (auto driver = SdlMixerAudioDriver::open(settings.audioDriver)) {
-        AudioEngine::instance().setDriver(std::move(driver));
-    }
 
-    Device& device = Device::instance();
+    Platform platform;
+    // Real time, counted from now: the first frame's dt is not the time since the engine was made.
+    platform.clock = std::make_unique<SteadyClock>();
+    platform.pictureDecoder = std::make_shared<SdlPictureCodec>();
+    platform.fontRasterizer = std::make_shared<SdlFontRasterizer>();
+    platform.keyboardDriver = std::make_shared<SdlKeyboardDriver>();
+    platform.audioDriver = SdlMixerAudioDriver::open(settings.audioDriver);
+    platform.urlOpener = openWithTheSystem;
+    platform.ads = std::make_unique<AdsLogger>();
     if (const float density = _window->displayDensity(); density > 0.0f) {
-        device.setScreenDensity(density);
+        platform.screenDensity = density;
     } else {
         STAGE_LOG(LogLevel::Info, "desktop: the display does not say its density; taking %g dpi",
-                  device.screenDensity());
+                  platform.screenDensity);
     }
-    UrlOpener::instance().setHandler(openWithTheSystem);
-    Ads::instance().setBackend(std::make_unique<AdsLogger>());
+    engine.install(std::move(platform));
 }
 
 DesktopApp::~DesktopApp() {
@@ -117,11 +112,8 @@ void DesktopApp::close() {
     Engine& engine = Engine::instance();
     engine.closeApplication();
     engine.endScene();
-    AudioEngine::instance().end();
-    AudioEngine::instance().setDriver(nullptr);
-    UrlOpener::instance().setHandler({});
-    TextInput::instance().setKeyboardDriver(nullptr);
-    Ads::instance().setBackend(nullptr);
+    AutoreleasePool::instance().drain();
+    engine.uninstall();
     // Textures and programs must go while their context still exists.
     TextureCache::instance().removeAllTextures();
     AutoreleasePool::instance().drain();

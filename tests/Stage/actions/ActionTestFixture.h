@@ -7,7 +7,7 @@
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/core/Engine.h"
-#include "Stage/core/VirtualClock.h"
+#include "Stage/core/NullPlatform.h"
 #include "Stage/scene/Node.h"
 
 namespace stage {
@@ -18,7 +18,7 @@ protected:
     static constexpr float kFrame = 0.1f;
 
     void SetUp() override {
-        Engine::instance().setClock(std::make_unique<VirtualClock>());
+        platform = std::make_unique<NullPlatform>();
         Engine::instance().setAnimationInterval(kFrame);
         node = Node::create();
         node->enterTree();
@@ -29,11 +29,13 @@ protected:
         node.reset();
         AutoreleasePool::instance().drain();
         Engine::instance().setAnimationInterval(1.0f / 60.0f);
+        platform.reset();
     }
     static void stepFrames(int count) {
         for (int i = 0; i < count; ++i) Engine::instance().stepFrame();
     }
 
+    std::unique_ptr<NullPlatform> platform;
     RefPtr<Node> node;
 };
 

@@ -16,7 +16,9 @@ class AnimNodeFixture : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        stage::TextureCache::instance().setDecoder(std::make_shared<stage::SdlPictureCodec>());
+        stage::Platform parts;
+        parts.pictureDecoder = std::make_shared<stage::SdlPictureCodec>();
+        installPlatform(std::move(parts));
         root = stage::Node::create();
         root->enterTree();
         startFrame_ = engine().frameCount();

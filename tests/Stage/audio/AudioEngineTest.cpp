@@ -35,15 +35,17 @@ class AudioEngineTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        auto driver = std::make_unique<stage::HeadlessAudioDriver>();
-        driver_ = driver.get();
-        audio().setDriver(std::move(driver));
+        installDriver();
         scheduleEveryFrame(&frameTimes_, [this](float) { frameTimes_.push_back(clock_->now()); });
     }
 
-    void TearDown() override {
-        audio().setDriver(nullptr);
-        EngineFixture::TearDown();
+    /// A null platform with a new headless sound driver.
+    void installDriver() {
+        stage::Platform parts;
+        auto driver = std::make_unique<stage::HeadlessAudioDriver>();
+        driver_ = driver.get();
+        parts.audioDriver = std::move(driver);
+        installPlatform(std::move(parts));
     }
 
     static stage::AudioEngine& audio() { return stage::AudioEngine::instance(); }
@@ -115,7 +117,7 @@ TEST_F(AudioEngineTest, IdsAreUniqueForTheWholeRun) {
     audio().end();
     play(kShort);
     // A new driver is a new device, not a new run.
-    audio().setDriver(std::make_unique<stage::HeadlessAudioDriver>());
+    installDriver();
     play(kShort);
     EXPECT_EQ(ids.size(), static_cast<size_t>(plays));
 }
@@ -146,7 +148,8 @@ TEST_F(AudioEngineTest, AFileThatCannotPlayGivesTheInvalidIdAndOneLogLine) {
 }
 
 TEST_F(AudioEngineTest, WithoutADriverNothingPlays) {
-    audio().setDriver(nullptr);
+    installPlatform();
+    driver_ = nullptr;
     LogCapture log;
     EXPECT_EQ(audio().play2d(kShort), stage::AudioEngine::kInvalidId);
     EXPECT_FALSE(audio().preload(kShort));

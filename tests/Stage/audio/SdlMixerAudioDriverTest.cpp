@@ -1,5 +1,3 @@
-#include "Stage/backend/sdl/audio/SdlMixerAudioDriver.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,7 +6,9 @@
 #include <vector>
 
 #include "Stage/audio/AudioEngine.h"
+#include "Stage/backend/sdl/audio/SdlMixerAudioDriver.h"
 #include "Stage/core/Engine.h"
+#include "Stage/core/NullPlatform.h"
 #include "tests/Stage/base/LogCapture.h"
 
 namespace {
@@ -40,9 +40,13 @@ protected:
         auto driver = stage::SdlMixerAudioDriver::open("dummy");
         ASSERT_NE(driver, nullptr);
         EXPECT_EQ(driver->systemDriverName(), "dummy");
-        audio().setDriver(std::move(driver));
+        stage::Platform parts;
+        parts.audioDriver = std::move(driver);
+        platform_ = std::make_unique<stage::NullPlatform>(std::move(parts));
     }
-    void TearDown() override { audio().setDriver(nullptr); }
+    void TearDown() override { platform_.reset(); }
+
+    std::unique_ptr<stage::NullPlatform> platform_;
 };
 
 TEST_F(SdlMixerAudioDriverTest, PlaysAFileAndDeliversItsEndOnTheMainThread) {

@@ -79,7 +79,7 @@ TEST_F(EngineTest, VirtualClockGivesEveryFrameExactlyOneInterval) {
 
 TEST_F(EngineTest, TwoHeadlessRunsRepeatFrameForFrame) {
     const auto run = [this] {
-        engine().setClock(std::make_unique<stage::VirtualClock>());
+        installPlatform();
         engine().random().seed(2024);
         std::vector<std::pair<float, uint32_t>> trace;
         int target = 0;

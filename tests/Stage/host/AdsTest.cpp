@@ -1,10 +1,10 @@
-#include "Stage/host/Ads.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Stage/core/NullPlatform.h"
+#include "Stage/host/Ads.h"
 #include "Stage/host/AdsRecorder.h"
 #include "tests/Stage/base/LogCapture.h"
 
@@ -37,14 +37,13 @@ public:
 class AdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto recorder = std::make_unique<stage::AdsRecorder>();
-        recorder_ = recorder.get();
-        ads().setBackend(std::move(recorder));
+        platform_ = std::make_unique<stage::NullPlatform>();
+        recorder_ = &platform_->ads();
         ads().setListener(&listener_);
     }
     void TearDown() override {
         ads().setListener(nullptr);
-        ads().setBackend(nullptr);
+        platform_.reset();
     }
 
     static stage::Ads& ads() { return stage::Ads::instance(); }
@@ -52,6 +51,7 @@ protected:
         return {std::move(key), std::move(secret), "googleplay", false};
     }
 
+    std::unique_ptr<stage::NullPlatform> platform_;
     stage::AdsRecorder* recorder_ = nullptr;
     RecordingListener listener_;
 };
@@ -95,7 +95,8 @@ TEST_F(AdsTest, StartsOnlyWithAWellFormedKeyAndSecretAndNeverLogsThem) {
 }
 
 TEST_F(AdsTest, WithoutABackendTheKitDoesNotStart) {
-    ads().setBackend(nullptr);
+    // Nothing installed, as before any backend starts.
+    platform_.reset();
     LogCapture log;
     EXPECT_FALSE(ads().init(settings()));
     EXPECT_EQ(log.lines().size(), 1u);

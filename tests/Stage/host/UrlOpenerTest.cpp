@@ -1,9 +1,9 @@
-#include "Stage/host/UrlOpener.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Stage/core/NullPlatform.h"
+#include "Stage/host/UrlOpener.h"
 #include "Stage/host/UrlRecorder.h"
 #include "tests/Stage/base/LogCapture.h"
 
@@ -14,7 +14,8 @@ stage::UrlOpener& opener() {
 }
 
 TEST(UrlOpener, HandsTheUrlToTheHandlerAndReturnsItsAnswer) {
-    stage::UrlRecorder recorder;
+    stage::NullPlatform platform;
+    stage::UrlRecorder& recorder = platform.urls();
     const std::string urls[] = {
         "market://details?id=com.vantor",
         "https://example.com/store/apps/details?id=com.vantor",
@@ -28,7 +29,8 @@ TEST(UrlOpener, HandsTheUrlToTheHandlerAndReturnsItsAnswer) {
 }
 
 TEST(UrlOpener, RefusesAUrlWithAControlCharacterOrWithoutAScheme) {
-    stage::UrlRecorder recorder;
+    stage::NullPlatform platform;
+    stage::UrlRecorder& recorder = platform.urls();
     const std::string urls[] = {
         "",
         "details?id=com.vantor",
@@ -53,8 +55,8 @@ TEST(UrlOpener, RefusesAUrlWithAControlCharacterOrWithoutAScheme) {
 }
 
 TEST(UrlOpener, WithoutAHandlerNothingOpens) {
-    { stage::UrlRecorder gone; }
-    EXPECT_FALSE(opener().hasHandler()) << "a recorder removes itself";
+    { stage::NullPlatform gone; }
+    EXPECT_FALSE(opener().hasHandler()) << "uninstalling the platform removes its opener";
     LogCapture log;
     EXPECT_FALSE(opener().openURL("market://details?id=com.vantor"));
     EXPECT_EQ(log.lines().size(), 1u);

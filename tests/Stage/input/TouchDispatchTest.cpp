@@ -6,7 +6,7 @@
 
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
-#include "Stage/core/VirtualClock.h"
+#include "Stage/core/NullPlatform.h"
 #include "Stage/input/EventDispatcher.h"
 #include "Stage/input/EventListenerKeyboard.h"
 #include "Stage/input/EventListenerTouchOneByOne.h"
@@ -22,13 +22,14 @@ using Lines = std::vector<std::string>;
 class InputTest : public testing::Test {
 protected:
     void SetUp() override {
-        Engine::instance().setClock(std::make_unique<VirtualClock>());
+        platform = std::make_unique<NullPlatform>();
         scene = Scene::create();
         Engine::instance().runWithScene(scene);
     }
     void TearDown() override {
         Engine::instance().endScene();
         AutoreleasePool::instance().drain();
+        platform.reset();
     }
 
     /// A 100 x 100 box with its bottom-left corner at `origin`, under `parent` (the scene if null).
@@ -65,6 +66,7 @@ protected:
         dispatcher().dispatchTouchEnded(id, at + Vec2(1, 1));
     }
 
+    std::unique_ptr<NullPlatform> platform;
     Scene* scene = nullptr;
     Lines log;
 };

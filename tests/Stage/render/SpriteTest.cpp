@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Stage/core/NullPlatform.h"
 #include "Stage/render/TextureCache.h"
 #include "Stage/scene/DrawNode.h"
 #include "Stage/scene/LayerColor.h"
@@ -14,10 +15,13 @@ class SpriteTest : public RenderFixture {
 protected:
     void SetUp() override {
         RenderFixture::SetUp();
-        TextureCache::instance().setDecoder(std::make_shared<SdlPictureCodec>());
+        Platform parts;
+        parts.pictureDecoder = std::make_shared<SdlPictureCodec>();
+        platform_ = std::make_unique<NullPlatform>(std::move(parts));
     }
     void TearDown() override {
         TextureCache::instance().removeAllTextures();
+        platform_.reset();
         RenderFixture::TearDown();
     }
 
@@ -26,6 +30,8 @@ protected:
         node->visit(list, AffineTransform::identity());
         return list;
     }
+
+    std::unique_ptr<NullPlatform> platform_;
 };
 
 TEST_F(SpriteTest, ASpriteFromAFileShowsTheWholePictureAboutItsCentre) {

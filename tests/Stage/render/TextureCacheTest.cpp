@@ -21,7 +21,9 @@ class TextureCacheTest : public EngineFixture {
 protected:
     void SetUp() override {
         EngineFixture::SetUp();
-        cache().setDecoder(std::make_shared<SdlPictureCodec>());
+        Platform parts;
+        parts.pictureDecoder = std::make_shared<SdlPictureCodec>();
+        installPlatform(std::move(parts));
     }
     void TearDown() override {
         engine().textureLoader().waitIdle();

@@ -8,7 +8,7 @@
 
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
-#include "Stage/core/VirtualClock.h"
+#include "Stage/core/NullPlatform.h"
 #include "Stage/render/DrawList.h"
 #include "Stage/scene/Node.h"
 #include "Stage/scene/Scene.h"
@@ -58,10 +58,11 @@ private:
 /// 60 frames a second on a virtual clock; every scene is taken off stage and freed afterwards.
 class SceneTest : public testing::Test {
 protected:
-    void SetUp() override { Engine::instance().setClock(std::make_unique<VirtualClock>()); }
+    void SetUp() override { platform = std::make_unique<NullPlatform>(); }
     void TearDown() override {
         Engine::instance().endScene();
         AutoreleasePool::instance().drain();
+        platform.reset();
     }
     static void stepFrames(int count) {
         for (int i = 0; i < count; ++i) Engine::instance().stepFrame();
@@ -84,6 +85,7 @@ protected:
         return drawn;
     }
 
+    std::unique_ptr<NullPlatform> platform;
     std::vector<std::string> log;
 };
 

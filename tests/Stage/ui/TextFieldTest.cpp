@@ -32,10 +32,6 @@ protected:
         TextInput::instance().clearKeyboardRequests();
         field = makeField(Vec2(200, 200));
     }
-    void TearDown() override {
-        TextInput::instance().setKeyboardDriver(nullptr);
-        UiTest::TearDown();
-    }
 
     TextField* makeField(const Vec2& at) {
         TextField* made = TextField::create("Your name", kFont, 24);
@@ -109,9 +105,18 @@ TEST_F(TextFieldTest, OneFieldHoldsTheKeyboardAtATime) {
     EXPECT_EQ(senders, (std::vector<Ref*>{field, field, other}));
 }
 
-TEST_F(TextFieldTest, TheBackendsKeyboardIsAskedAsWell) {
-    auto keyboard = std::make_shared<CountingKeyboard>();
-    TextInput::instance().setKeyboardDriver(keyboard);
+/// The same field on a platform with a keyboard of its own.
+class TextFieldKeyboardTest : public TextFieldTest {
+protected:
+    Platform platformParts() override {
+        Platform parts;
+        parts.keyboardDriver = keyboard;
+        return parts;
+    }
+    std::shared_ptr<CountingKeyboard> keyboard = std::make_shared<CountingKeyboard>();
+};
+
+TEST_F(TextFieldKeyboardTest, TheBackendsKeyboardIsAskedAsWell) {
     tap(Vec2(200, 200));
     EXPECT_EQ(keyboard->opened, 1);
     type("\n");

@@ -28,7 +28,7 @@ protected:
     static inline const std::string kFont = uiFixture("Roboto-Regular.ttf");
 
     void SetUp() override {
-        backend = std::make_unique<HeadlessBackend>();
+        backend = std::make_unique<HeadlessBackend>(Size(720, 1280), platformParts());
         Engine::instance().view().setContentScaleFactor(1.0f);
         scene = Scene::create();
         Engine::instance().runWithScene(scene);
@@ -37,6 +37,9 @@ protected:
         backend.reset();
         Engine::instance().view().setContentScaleFactor(1.0f);
     }
+
+    /// Parts to install instead of the headless ones; none by default.
+    virtual Platform platformParts() { return {}; }
 
     static EventDispatcher& dispatcher() { return Engine::instance().eventDispatcher(); }
     static void press(const Vec2& at) { dispatcher().dispatchTouchBegan(0, at); }

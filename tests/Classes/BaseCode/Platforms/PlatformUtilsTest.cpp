@@ -2,11 +2,13 @@
 
 #include <cstdlib>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "BaseCode/Platforms/PlatformUtils.h"
+#include "Stage/core/NullPlatform.h"
 #include "Stage/host/DesktopHostMethods.h"
 #include "Stage/host/HostBridge.h"
 #include "Stage/host/UrlOpener.h"
@@ -22,17 +24,19 @@ class PlatformUtilsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clearBridge();
-        stage::UrlOpener::instance().setHandler([this](const std::string& url) {
+        stage::Platform parts;
+        parts.urlOpener = [this](const std::string& url) {
             opened.push_back(url);
             if (answers.empty()) return true;
             const bool answer = answers.front();
             answers.pop_front();
             return answer;
-        });
+        };
+        platform_ = std::make_unique<stage::NullPlatform>(std::move(parts));
     }
     void TearDown() override {
         clearBridge();
-        stage::UrlOpener::instance().setHandler({});
+        platform_.reset();
     }
 
     static void clearBridge() {
@@ -50,6 +54,7 @@ protected:
             [locale](const stage::HostBridge::Arguments&) { return stage::HostValue(locale); });
     }
 
+    std::unique_ptr<stage::NullPlatform> platform_;
     std::deque<bool> answers;
     std::vector<std::string> opened;
 };

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Engine/Ads/AdMobHandler.h"
 #include "Engine/BuildSettings.h"
+#include "Stage/core/NullPlatform.h"
 #include "Stage/host/Ads.h"
 #include "Stage/host/AdsRecorder.h"
 #include "tests/Stage/base/LogCapture.h"
@@ -19,9 +21,8 @@ using Request = stage::AdsRecorder::Request;
 class AdMobHandlerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto recorder = std::make_unique<stage::AdsRecorder>();
-        recorder_ = recorder.get();
-        ads().setBackend(std::move(recorder));
+        platform_ = std::make_unique<stage::NullPlatform>();
+        recorder_ = &platform_->ads();
         ads().setListener(handler());
         stage::AdsSettings settings;
         settings.appKey = "0123456789abcdef0123456789abcdef";
@@ -32,7 +33,7 @@ protected:
     }
     void TearDown() override {
         ads().setListener(nullptr);
-        ads().setBackend(nullptr);
+        platform_.reset();
     }
 
     static stage::Ads& ads() { return stage::Ads::instance(); }
@@ -44,6 +45,7 @@ protected:
         return n;
     }
 
+    std::unique_ptr<stage::NullPlatform> platform_;
     stage::AdsRecorder* recorder_ = nullptr;
 };
 
@@ -111,7 +113,9 @@ TEST_F(AdMobHandlerTest, EventsAreLoggedUnderTheirOwnNames) {
 
 TEST_F(AdMobHandlerTest, WithoutTheBuildsKeyTheKitStaysOff) {
     if (!BuildSettings::adsAppKey().empty()) GTEST_SKIP() << "this build sets VANTOR_ADS_APP_KEY";
-    ads().setBackend(std::make_unique<stage::AdsRecorder>());
+    // A fresh kit, not started yet.
+    platform_.reset();
+    platform_ = std::make_unique<stage::NullPlatform>();
     LogCapture log(stage::LogLevel::Info);
     EXPECT_FALSE(handler()->initAds());
     EXPECT_FALSE(ads().isStarted());

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/Stage/base/LogCapture.h"
-#include "tests/Stage/core/EngineFixture.h"
 #include "BaseCode/Timer/AsyncTimer.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
@@ -21,7 +19,9 @@
 #include "Game/Model/Grid.h"
 #include "Game/Model/World.h"
 #include "Stage/base/Log.h"
-#include "Stage/host/Device.h"
+#include "Stage/host/VibrationRecorder.h"
+#include "tests/Stage/base/LogCapture.h"
+#include "tests/Stage/core/EngineFixture.h"
 
 /// One UI event as a screen saw it, with its payload copied out during the call.
 struct RecordedEvent {
@@ -115,7 +115,6 @@ protected:
         g_gameSound = GameSound::create();
         g_timer = AsyncTimer<long double>::create();
         g_logic = World::create();
-        stage::Device::instance().clearVibrations();
         scheduleEveryFrame(this, [](float dt) {
             g_timer->tick();
             g_logic->gameLoop(dt);
@@ -172,6 +171,9 @@ protected:
             }
         }
     }
+
+    /// What the game asked the device to vibrate during the test.
+    stage::VibrationRecorder& vibrations() { return platform_->vibrations(); }
 
     static World& world() { return *g_logic; }
     static Grid& grid() { return g_logic->gridForTests(); }

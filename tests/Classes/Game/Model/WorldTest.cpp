@@ -134,12 +134,12 @@ TEST_F(WorldTest, LandedPieceLocksAfterHalfASecond) {
     startGame({O, I, T, L});
     world().setLevel(15);
     int frames = 0;
-    while (stage::Device::instance().vibrationCount() == 0 && frames < 100) {
+    while (vibrations().count() == 0 && frames < 100) {
         stepFrames(1);
         ++frames;
     }
     ASSERT_EQ(pivot().row, 23) << "the landing vibrates once";
-    EXPECT_EQ(stage::Device::instance().recentVibrations().back(), 0.05f);
+    EXPECT_EQ(vibrations().recent().back(), 0.05f);
     EXPECT_TRUE(world().canTouch()) << "moves are still allowed while the lock waits";
     stepFrames(29);
     EXPECT_EQ(screen_.lockCycles(), 0);
@@ -161,7 +161,7 @@ TEST_F(WorldTest, MovingOffALedgeMakesThePieceFallAgain) {
     // The O falls once onto the block in column 6, then its next fall fails: the lock waits.
     stepFrames(120);
     ASSERT_EQ(pivot().row, 2);
-    ASSERT_EQ(stage::Device::instance().vibrationCount(), 1u);
+    ASSERT_EQ(vibrations().count(), 1u);
     stepFrames(15);
     action(GameAction::MOVE_LEFT);
     // The count went on from 0.25 s: no lock after another half second, the next fall at 1 s.
@@ -223,7 +223,7 @@ TEST_F(WorldTest, HardDropLocksAtOnceWithThePieceAlreadyOnTheBoard) {
     play("H");
     EXPECT_EQ(screen_.lastValues(UIEvent::HARD_DROP), (std::vector<int64_t>{Utility::getId(23, 5), T, 0}));
     EXPECT_TRUE(cellsDrawnAtDrop);
-    EXPECT_EQ(stage::Device::instance().vibrationCount(), 1u);
+    EXPECT_EQ(vibrations().count(), 1u);
     EXPECT_EQ(log_->countContaining("sound effect: sound/force-hit.mp3"), 1);
     EXPECT_EQ(screen_.lockCycles(), 1) << "locked without a delay";
     EXPECT_EQ(brick().type, I);
@@ -247,7 +247,7 @@ TEST_F(WorldTest, SoundSwitchOffSilencesEffectsAndVibrations) {
     play("H");
     world().gameStep(GameCommand::PAUSE);
     EXPECT_EQ(screen_.lockCycles(), 1);
-    EXPECT_EQ(stage::Device::instance().vibrationCount(), 0u);
+    EXPECT_EQ(vibrations().count(), 0u);
     EXPECT_EQ(log_->countContaining("sound effect:"), 0);
 }
 

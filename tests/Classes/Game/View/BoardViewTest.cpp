@@ -273,13 +273,17 @@ TEST_F(BoardViewTest, TheLineWidthFollowsTheScreenDensityAndShape) {
     const Case cases[] = {{481, {720, 1280}, 6}, {480, {720, 1280}, 4}, {321, {720, 1280}, 4},
                           {320, {720, 1280}, 2}, {320, {960, 1280}, 6}, {160, {1080, 1920}, 2}};
     for (const Case& c : cases) {
-        stage::Device::instance().setScreenDensity(c.density);
+        // The density is the platform's: a fresh fixture on a platform of that density.
+        TearDown();
+        screenDensity = c.density;
+        SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         view.setFrameSize(c.window);
         screen->updateGrid();
         EXPECT_EQ(screen->getLineLayer()->getLineWidth(), c.width) << c.density << " dpi";
     }
     view.setFrameSize(window);
-    stage::Device::instance().setScreenDensity(160);
+    screenDensity = 160.0f;
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include "Stage/audio/AudioEngine.h"
 #include "Stage/core/Application.h"
+#include "Stage/core/NullPlatform.h"
 #include "Stage/core/SteadyClock.h"
-#include "Stage/core/VirtualClock.h"
 #include "Stage/host/UrlOpener.h"
 #include "Stage/input/EventListenerTouchOneByOne.h"
 #include "Stage/io/FileUtils.h"
@@ -73,7 +73,11 @@ TEST_F(DesktopAppTest, OpensAPortraitWindowAndTheViewTakesItsDrawableSize) {
 }
 
 TEST_F(DesktopAppTest, FramesRunInRealTimeEvenAfterAHeadlessRun) {
-    engine().setClock(std::make_unique<VirtualClock>());
+    app_.reset();
+    {
+        NullPlatform headless;
+        engine().stepFrame();
+    }
     openApp(WindowSettings{});
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_NE(dynamic_cast<SteadyClock*>(&engine().clock()), nullptr);

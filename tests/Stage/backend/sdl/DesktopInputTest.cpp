@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "Stage/backend/sdl/DesktopInput.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
+#include "Stage/core/NullPlatform.h"
 #include "Stage/input/EventListenerKeyboard.h"
 #include "Stage/input/EventListenerTouchOneByOne.h"
 #include "Stage/scene/Scene.h"
@@ -82,6 +84,10 @@ protected:
     }
 
     void SetUp() override {
+        // Text for the text field's test.
+        Platform parts;
+        parts.fontRasterizer = std::make_shared<SdlFontRasterizer>();
+        platform = std::make_unique<NullPlatform>(std::move(parts));
         Scene* scene = Scene::create();
         Engine::instance().runWithScene(scene);
         auto* touches = EventListenerTouchOneByOne::create();
@@ -99,6 +105,7 @@ protected:
     void TearDown() override {
         Engine::instance().endScene();
         AutoreleasePool::instance().drain();
+        platform.reset();
     }
 
     void record(const char* phase, const Touch& touch) {
@@ -113,6 +120,7 @@ protected:
 
     DesktopInput input{Engine::instance().eventDispatcher(),
                        [] { return Letterbox(Size(900, 800), Size(900, 800), Rect(0, 0, 720, 1280)); }};
+    std::unique_ptr<NullPlatform> platform;
     Lines log;
 };
 
@@ -192,7 +200,6 @@ TEST_F(DesktopInputTest, ReleasedKeysReachTheListenersByTheirCodes) {
 }
 
 TEST_F(DesktopInputTest, TypingGoesToTheTextFieldThatHoldsTheKeyboard) {
-    SdlFontRasterizer::installForLabels();
     TextField* field = TextField::create("Name", "res/Font/Roboto-Regular.ttf", 30);
     ASSERT_NE(field, nullptr);
     Engine::instance().getRunningScene()->addChild(field);
