@@ -24,10 +24,12 @@ Ads& Ads::instance() {
 void Ads::setBackend(std::unique_ptr<AdsBackend> backend) {
     _backend = std::move(backend);
     _started = false;
+    _showing.clear();
 }
 
 bool Ads::init(const AdsSettings& settings) {
     _started = false;
+    _showing.clear();
     if (settings.appKey.empty() || settings.appSecret.empty()) {
         STAGE_LOG(LogLevel::Warning, "ads: no app key and secret are set; ads stay off");
         return false;
@@ -49,13 +51,21 @@ bool Ads::init(const AdsSettings& settings) {
 
 bool Ads::show(const std::string& placement) {
     if (!accepts("show", placement)) return false;
+    // Two screens may ask for the same ad (the game screen and the game-over popup both want
+    // "fullscreen"): one ad on screen is enough.
+    if (isShowing(placement)) {
+        STAGE_LOG(LogLevel::Info, "ads: \"%s\" is showing already", placement.c_str());
+        return false;
+    }
     _backend->show(placement);
+    _showing.insert(placement);
     return true;
 }
 
 bool Ads::hide(const std::string& placement) {
     if (!accepts("hide", placement)) return false;
     _backend->hide(placement);
+    _showing.erase(placement);
     return true;
 }
 
@@ -78,6 +88,7 @@ void Ads::onAdReceived(const std::string& placement) {
 }
 
 void Ads::onAdFailedToReceive(const std::string& placement, const std::string& error) {
+    _showing.erase(placement);
     if (_listener) _listener->onAdFailedToReceive(placement, error);
 }
 
@@ -90,6 +101,7 @@ void Ads::onAdWillDismiss(const std::string& placement) {
 }
 
 void Ads::onAdDidDismiss(const std::string& placement) {
+    _showing.erase(placement);
     if (_listener) _listener->onAdDidDismiss(placement);
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "Stage/host/AdsBackend.h"
@@ -29,9 +30,12 @@ public:
     /// is missing or malformed, when no backend is installed, or when the backend cannot start.
     bool init(const AdsSettings& settings);
     bool isStarted() const { return _started; }
+    bool isShowing(const std::string& placement) const { return _showing.count(placement) != 0; }
 
     /// False, after one log line, for a name that is not a placement or while the kit is not
-    /// started; the request goes nowhere then.
+    /// started; the request goes nowhere then. A placement counts as showing from `show` until it
+    /// is hidden, dismissed (`onAdDidDismiss`) or fails to arrive; `show` of a placement that is
+    /// showing asks nothing and answers false.
     bool show(const std::string& placement);
     bool hide(const std::string& placement);
     bool cache(const std::string& placement);
@@ -55,6 +59,8 @@ private:
     std::unique_ptr<AdsBackend> _backend;
     AdsListener* _listener = nullptr;
     bool _started = false;
+    /// Placements shown and not yet hidden, dismissed or failed; emptied when the kit restarts.
+    std::set<std::string> _showing;
 };
 
 }  // namespace stage

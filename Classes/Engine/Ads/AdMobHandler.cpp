@@ -34,18 +34,7 @@ bool AdMobHandler::initAds() {
 }
 
 bool AdMobHandler::showAd(const std::string& placement) {
-    if (isShowing(placement)) {
-        LOG_INFO("%s is showing already", placement.c_str());
-        return false;
-    }
-    if (!stage::Ads::instance().show(placement)) return false;
-    _showing.insert(placement);
-    return true;
-}
-
-void AdMobHandler::hideAd(const std::string& placement) {
-    _showing.erase(placement);
-    stage::Ads::instance().hide(placement);
+    return stage::Ads::instance().show(placement);
 }
 
 void AdMobHandler::onAdReceived(const std::string& placement) {
@@ -54,7 +43,7 @@ void AdMobHandler::onAdReceived(const std::string& placement) {
 
 void AdMobHandler::onAdFailedToReceive(const std::string& placement, const std::string& error) {
     LOG_INFO("%s failed: %s", placement.c_str(), error.c_str());
-    hideAd(placement);
+    stage::Ads::instance().hide(placement);
 }
 
 void AdMobHandler::onAdWillPresent(const std::string& placement) {
@@ -71,7 +60,6 @@ void AdMobHandler::onAdWillDismiss(const std::string& placement) {
 }
 
 void AdMobHandler::onAdDidDismiss(const std::string& placement) {
-    _showing.erase(placement);
     logEvent("adViewDidDismissScreen", __LINE__, placement);
 }
 

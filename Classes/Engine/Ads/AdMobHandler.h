@@ -1,17 +1,13 @@
 #pragma once
 
-#include <set>
 #include <string>
 
 #include "Stage/host/AdsListener.h"
 
-/// The game's side of the ads kit: it starts the kit with the build's settings, shows and hides
-/// placements ("banner", "fullscreen", "video") and hears the kit's events. A process-wide object,
-/// made on first use. Main thread only.
-///
-/// A placement counts as showing from `showAd` until it is hidden, dismissed or fails to arrive;
-/// asking to show it meanwhile does nothing, so two screens that both ask for "fullscreen" put up
-/// one ad.
+/// The game's side of the ads kit: it starts the kit with the build's settings, shows placements
+/// ("banner", "fullscreen", "video") for the screens and hears the kit's events. The kit puts up
+/// one ad per placement at a time, so a screen asking again for an ad still showing changes
+/// nothing. A process-wide object, made on first use. Main thread only.
 class AdMobHandler final : public stage::AdsListener {
 public:
     static AdMobHandler* getInstance();
@@ -21,10 +17,9 @@ public:
     /// the kit's log line, when the build has no valid key or the kit cannot start.
     bool initAds();
 
-    /// Shows `placement` unless it is showing already. False when it was not asked for now.
+    /// Shows `placement` through the kit. False when the kit refused: the ad is showing already,
+    /// the kit is off, or the name is not a placement.
     bool showAd(const std::string& placement);
-    void hideAd(const std::string& placement);
-    bool isShowing(const std::string& placement) const { return _showing.count(placement) != 0; }
 
     /// The reward amounts received in this run, each truncated to an integer.
     int rewardTotal() const { return _rewardTotal; }
@@ -43,5 +38,4 @@ private:
     AdMobHandler() = default;
 
     int _rewardTotal = 0;
-    std::set<std::string> _showing;
 };

@@ -125,6 +125,36 @@ TEST_F(AdsTest, PlacementsAreShownHiddenAndCachedByName) {
     }
 }
 
+TEST_F(AdsTest, APlacementShowingAlreadyIsNotShownAgain) {
+    ASSERT_TRUE(ads().init(settings()));
+    const auto shows = [&](const std::string& placement) {
+        int n = 0;
+        for (const auto& request : recorder_->requests())
+            n += request.kind == Kind::Show && request.placement == placement;
+        return n;
+    };
+    EXPECT_TRUE(ads().show("banner"));
+    EXPECT_TRUE(ads().show("fullscreen"));
+    EXPECT_FALSE(ads().show("fullscreen")) << "the game-over popup asks a second time";
+    EXPECT_FALSE(ads().show("banner"));
+    EXPECT_EQ(shows("fullscreen"), 1);
+    EXPECT_EQ(shows("banner"), 1);
+
+    // Dismissed, hidden or failed, a placement may be shown again; a restarted kit shows nothing.
+    ads().onAdDidDismiss("fullscreen");
+    EXPECT_TRUE(ads().show("fullscreen"));
+    ASSERT_TRUE(ads().hide("banner"));
+    EXPECT_TRUE(ads().show("banner"));
+    ads().onAdFailedToReceive("banner", "no fill");
+    EXPECT_FALSE(ads().isShowing("banner"));
+    EXPECT_TRUE(ads().show("banner"));
+    ASSERT_TRUE(ads().init(settings()));
+    EXPECT_FALSE(ads().isShowing("fullscreen"));
+    EXPECT_TRUE(ads().show("fullscreen"));
+    EXPECT_EQ(shows("fullscreen"), 3);
+    EXPECT_EQ(shows("banner"), 3);
+}
+
 TEST_F(AdsTest, NothingIsRequestedBeforeTheKitStarts) {
     LogCapture log;
     EXPECT_FALSE(ads().show("banner"));

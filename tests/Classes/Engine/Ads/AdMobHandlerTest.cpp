@@ -29,7 +29,6 @@ protected:
         settings.appSecret = "fedcba9876543210";
         settings.store = "googleplay";
         ASSERT_TRUE(ads().init(settings));
-        for (const char* placement : stage::Ads::kPlacements) handler()->hideAd(placement);
     }
     void TearDown() override {
         ads().setListener(nullptr);
@@ -49,35 +48,16 @@ protected:
     stage::AdsRecorder* recorder_ = nullptr;
 };
 
-TEST_F(AdMobHandlerTest, APlacementShowingAlreadyIsNotShownAgain) {
-    EXPECT_TRUE(handler()->showAd("banner"));
-    EXPECT_TRUE(handler()->showAd("fullscreen"));
-    EXPECT_FALSE(handler()->showAd("fullscreen")) << "the game-over popup asks a second time";
-    EXPECT_FALSE(handler()->showAd("banner"));
-    EXPECT_EQ(count(Kind::Show, "fullscreen"), 1);
-    EXPECT_EQ(count(Kind::Show, "banner"), 1);
-
-    // Once the ad is dismissed, the next request shows one again; a hidden banner likewise.
-    ads().onAdDidDismiss("fullscreen");
-    EXPECT_TRUE(handler()->showAd("fullscreen"));
-    handler()->hideAd("banner");
-    EXPECT_TRUE(handler()->showAd("banner"));
-    EXPECT_EQ(count(Kind::Show, "fullscreen"), 2);
-    EXPECT_EQ(count(Kind::Show, "banner"), 2);
-
-    // A name the kit does not know is refused and never counts as showing.
-    EXPECT_FALSE(handler()->showAd("popup"));
-    EXPECT_FALSE(handler()->isShowing("popup"));
-}
-
 TEST_F(AdMobHandlerTest, AFailedPlacementIsHiddenAndMayBeAskedForAgain) {
     ASSERT_TRUE(handler()->showAd("video"));
+    EXPECT_FALSE(handler()->showAd("video")) << "one ad of a placement at a time";
     LogCapture log(stage::LogLevel::Info);
     ads().onAdFailedToReceive("video", "no fill");
     EXPECT_EQ(log.countContaining("no fill"), 1);
-    EXPECT_EQ(count(Kind::Hide, "video"), 2) << "once in SetUp, once for the failure";
-    EXPECT_FALSE(handler()->isShowing("video"));
+    EXPECT_EQ(count(Kind::Hide, "video"), 1);
+    EXPECT_FALSE(ads().isShowing("video"));
     EXPECT_TRUE(handler()->showAd("video"));
+    EXPECT_EQ(count(Kind::Show, "video"), 2);
 }
 
 TEST_F(AdMobHandlerTest, DismissalCachesOnlyTheKnownPlacementsAgain) {

@@ -53,6 +53,7 @@ protected:
 
 TEST_F(GUIEndGameTest, AScoringFirstGameShowsItsScoreAsANewBest) {
     const int adsBefore = fullscreenAds();  // the game screen asks for one as it enters
+    stage::Ads::instance().onAdDidDismiss("fullscreen");  // and the player closes it
     playToGameOver(true);
     const int64_t score = g_logic->getScore();
     ASSERT_GT(score, 0);
@@ -61,9 +62,9 @@ TEST_F(GUIEndGameTest, AScoringFirstGameShowsItsScoreAsANewBest) {
     EXPECT_EQ(text("txtBestScore"), Utils::pointNumber(score));
     EXPECT_TRUE(newBestShown());
     EXPECT_EQ(bestAfterARestart(), score);
-    // The appearing is started by the popup and again by the screen manager: the placement is
-    // asked for once each time it ends.
-    EXPECT_EQ(fullscreenAds() - adsBefore, 2);
+    // The appearing is started by the popup and again by the screen manager, and each asks for
+    // the placement as it ends: the second finds the ad showing, so one ad is put up.
+    EXPECT_EQ(fullscreenAds() - adsBefore, 1);
 }
 
 TEST_F(GUIEndGameTest, ALowerScoreLeavesTheBestAsItWas) {
