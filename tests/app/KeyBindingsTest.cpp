@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/RefPtr.h"
 #include "app/KeyBindings.h"
 #include "tests/Classes/Game/Model/ModelFixture.h"
@@ -100,6 +101,8 @@ TEST_F(KeyBindingsTest, PauseOnlyWhilePlayingOrPausedAndNoPopupIsOpen) {
     keys_.keyDown(GameKey::P);
     EXPECT_EQ(world().getGameState(), World::STATE_PAUSED);
     g_layerMgr->setMainScreen(&screen_);
+    gameScreen = nullptr;
+    stage::AutoreleasePool::instance().drain();
 }
 
 TEST_F(KeyBindingsTest, KeyNamesOfScripts) {
