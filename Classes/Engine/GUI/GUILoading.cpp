@@ -7,7 +7,6 @@
 #include "BaseCode/Utils/GameLog.h"
 #include "Classes/Game/Model/GameTables.h"
 #include "Engine/Layer/LayerMgr.h"
-#include "Engine/Localization/LocalizedString.h"
 #include "Engine/Sound/GameSound.h"
 #include "Stage/actions/CallFunc.h"
 #include "Stage/ui/ImageView.h"
@@ -74,7 +73,7 @@ void GUILoading::onImageLoadingFinished(bool ok) {
     if (!ok) {
         const std::string file = loader ? loader->getFailedFile() : std::string();
         LOG_ERROR("the game's files are incomplete: '%s' did not load", file.c_str());
-        g_layerMgr->showDialogBox(LocalizedString::getLocalization(kMissingFilesText));
+        g_layerMgr->showFilesIncomplete();
         return;
     }
     assert(g_timer && "create g_timer before the loading screen: it waits 0.2 s on it");

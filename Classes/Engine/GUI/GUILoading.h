@@ -20,8 +20,6 @@ class GUILoading : public BaseLayer {
 public:
     /// Seconds between the last picture and the game screen.
     static constexpr float kShowGameDelay = 0.2f;
-    /// Text key of the dialog shown when a picture does not load.
-    static constexpr const char* kMissingFilesText = "MSG_MISSING_FILES";
 
     /// nullptr when the layout does not load.
     static GUILoading* create(int id, const std::string& layoutFile) {

@@ -5,6 +5,7 @@
 #include "Engine/GUI/GUIDialog.h"
 #include "Engine/GUI/GUILoading.h"
 #include "Engine/GUI/GUILogo.h"
+#include "Engine/Localization/LocalizedString.h"
 #include "Game/View/GUIEndGame.h"
 #include "Game/View/GUIGame.h"
 #include "Game/View/GUISetting.h"
@@ -99,11 +100,14 @@ void LayerMgr::forgetScreen(const IMainScreen* screen) {
 
 void LayerMgr::runGameScene() {
     BaseLayer* logo = createScreen(LAYER_LOGO);
-    if (!logo) return;
-    setMainScreen(logo);
     stage::Scene* scene = stage::Scene::create();
-    scene->addChild(logo);
+    if (logo) {
+        setMainScreen(logo);
+        scene->addChild(logo);
+    }
     stage::Engine::instance().runWithScene(scene);
+    // Without its first screen the game cannot go on: an empty scene says why.
+    if (!logo) showFilesIncomplete();
 }
 
 void LayerMgr::replaceScene(BaseLayer* layer) {
@@ -119,7 +123,12 @@ void LayerMgr::replaceScene(int id) {
         LOG_ERROR("replaceScene: screen %d is not a full screen", id);
         return;
     }
-    replaceScene(createScreen(id));
+    BaseLayer* screen = createScreen(id);
+    if (!screen) {
+        showFilesIncomplete();
+        return;
+    }
+    replaceScene(screen);
 }
 
 void LayerMgr::showGame() {
@@ -133,7 +142,10 @@ void LayerMgr::showPopup(int id) {
         return;
     }
     BaseLayer* popup = createScreen(id);
-    if (!popup) return;
+    if (!popup) {
+        showFilesIncomplete();
+        return;
+    }
     popup->setTag(kPopupTag);
     popup->showGUI();
     parent->addChild(popup);
@@ -166,6 +178,10 @@ GUIDialog* LayerMgr::showDialogBox(const std::string& text) {
 
 GUIDialog* LayerMgr::showDialogBox(const std::string& text, std::function<void(int)> callback) {
     return openDialog([&](GUIDialog& dialog) { dialog.showDialog(text, std::move(callback)); });
+}
+
+GUIDialog* LayerMgr::showFilesIncomplete() {
+    return showDialogBox(LocalizedString::getLocalization(kMissingFilesText));
 }
 
 void LayerMgr::localization() {}

@@ -33,6 +33,8 @@ public:
     static constexpr int kPopupTag = 103;
     /// Local z-order of the message dialog in the running scene: above every screen.
     static constexpr int kDialogZOrder = 201;
+    /// Text key of the notice that the game's files are incomplete.
+    static constexpr const char* kMissingFilesText = "MSG_MISSING_FILES";
 
     /// A manager with no main screen.
     static std::unique_ptr<LayerMgr> create();
@@ -50,17 +52,19 @@ public:
     int getMainLayerId() const;
 
     /// Makes the logo screen (id 1) the first scene and starts the engine with it, without a
-    /// transition. Called once at launch.
+    /// transition. Called once at launch. When the logo cannot be made, the first scene is empty
+    /// and shows `showFilesIncomplete()`.
     void runGameScene();
     /// Makes `layer` the main screen at once and changes to a new scene holding it, through black
     /// over 0.3 s. A null `layer` changes nothing.
     void replaceScene(BaseLayer* layer);
-    /// `replaceScene` with a new loading screen (2) or game screen (3); other ids, and a screen
-    /// whose layout does not load, change nothing (one error line).
+    /// `replaceScene` with a new loading screen (2) or game screen (3); other ids change nothing
+    /// (one error line); a screen that cannot be made changes nothing but `showFilesIncomplete()`.
     void replaceScene(int id);
     /// `replaceScene(3)`.
     void showGame();
-    /// Opens the settings popup (102) above the main screen, tagged 103.
+    /// Opens the settings popup (102) above the main screen, tagged 103 (or, when it cannot be
+    /// made, `showFilesIncomplete()`).
     void showGUISetting();
     /// Opens the game-over popup (103) above the main screen, tagged 103.
     void showEndGame();
@@ -71,6 +75,8 @@ public:
     /// The same as a question with OK and Cancel: `callback` gets 1 for OK, 0 for Cancel or a tap on
     /// the backdrop.
     GUIDialog* showDialogBox(const std::string& text, std::function<void(int)> callback);
+    /// The notice that the game's files are incomplete, for a screen or picture that did not load.
+    GUIDialog* showFilesIncomplete();
     /// Does nothing: the screens localize themselves.
     void localization();
 

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -6,9 +7,12 @@
 #include <vector>
 
 #include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Engine/GUI/GUIDialog.h"
 #include "Engine/GUI/GUILogo.h"
+#include "Engine/Localization/LocalizedString.h"
 #include "Game/View/GUISetting.h"
 #include "Stage/base/RefPtr.h"
+#include "Stage/ui/Text.h"
 #include "tests/Classes/BaseCode/BaseGUI/RecordingLayer.h"
 #include "tests/Classes/Engine/ScreenFixture.h"
 #include "tests/Stage/base/LogCapture.h"
@@ -85,16 +89,35 @@ TEST_F(LayerMgrTest, ReplaceSceneByIdKnowsOnlyTheLoadingAndGameScreens) {
     }
 }
 
-TEST_F(LayerMgrTest, AScreenWhoseLayoutIsMissingIsNotCreatedAndNothingChanges) {
-    // An install without any layout.
-    const std::string empty = testing::TempDir() + "vantor_no_layouts";
+TEST_F(LayerMgrTest, AScreenWhoseLayoutIsMissingIsNotCreatedAndThePlayerIsTold) {
+    useInstallWithout("res/GUILoading.csb");
+    g_layerMgr->runGameScene();
+    BaseLayer* logo = g_layerMgr->getMainLayer();
+    ASSERT_NE(logo, nullptr);
+    LogCapture log;
+    g_layerMgr->replaceScene(LAYER_LOADING);
+    EXPECT_EQ(g_layerMgr->getMainLayer(), logo);
+    EXPECT_FALSE(engine().isSceneChanging());
+    EXPECT_GE(log.countContaining("res/GUILoading.csb"), 1);
+    auto* dialog = dynamic_cast<GUIDialog*>(engine().getRunningScene()->getChildren().back());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getMessageLabel()->getString(),
+              LocalizedString::getLocalization(LayerMgr::kMissingFilesText));
+}
+
+TEST_F(LayerMgrTest, WithoutAnyLayoutTheGameStartsOnAnEmptySceneWithoutCrashing) {
+    const std::string empty = testing::TempDir() + "vantor_no_layouts_" + std::to_string(getpid());
     std::filesystem::create_directories(empty);
     stage::FileUtils::instance().setResourceRoot(empty);
     LogCapture log;
     g_layerMgr->runGameScene();
     EXPECT_EQ(g_layerMgr->getMainLayer(), nullptr);
-    EXPECT_EQ(engine().getRunningScene(), nullptr);
+    ASSERT_NE(engine().getRunningScene(), nullptr);
+    EXPECT_EQ(engine().getRunningScene()->getChildrenCount(), 0u);
     EXPECT_GE(log.countContaining("res/GUILogo.csb"), 1);
+    EXPECT_GE(log.countContaining("res/GUIDialog.csb"), 1);
+    backend->stepFrames(5);
+    std::filesystem::remove_all(empty);
 }
 
 TEST_F(LayerMgrTest, PopupsOpenAboveTheMainScreenTagged103AndLeaveItTheMainScreen) {
