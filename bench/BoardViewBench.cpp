@@ -47,7 +47,9 @@ struct BoardScreen {
         for (const char* folder : {"/", "res", "armature"}) files.addSearchPath(folder);
         g_userInfo = UserInfo::create();
         g_gameSound = GameSound::create();
+        g_feedback = g_gameSound.get();
         g_layerMgr = LayerMgr::create();
+        g_uiEvents = g_layerMgr.get();
         g_timer = AsyncTimer<long double>::create();
         g_logic = World::create();
         screen = GUIGame::create(LAYER_GAME, LayerMgr::layoutFileOf(LAYER_GAME));

@@ -32,8 +32,10 @@ void createServices() {
     if (g_logic) return;
     stage::Log::setLevel(stage::LogLevel::Warning);
     g_layerMgr = LayerMgr::create();
+    g_uiEvents = g_layerMgr.get();
     g_userInfo = UserInfo::create();
     g_gameSound = GameSound::create();
+    g_feedback = g_gameSound.get();
     g_timer = AsyncTimer<long double>::create();
     g_logic = World::create();
 }

@@ -40,8 +40,10 @@ void GameEngine::init(stage::KeyValueStore* settingsStore) {
     g_soundMgr = SoundMgr::create();
     created("g_soundMgr");
     g_gameSound = GameSound::create();
+    g_feedback = g_gameSound.get();
     created("g_gameSound");
     g_layerMgr = LayerMgr::create();
+    g_uiEvents = g_layerMgr.get();
     created("g_layerMgr");
     g_userInfo = UserInfo::create(settingsStore);
     g_userInfo->setLocalData();

@@ -27,14 +27,15 @@ Engine& Engine::instance() {
     return engine;
 }
 
-Engine::Engine() : _clock(std::make_unique<SteadyClock>()), _lastFrameTime(_clock->now()) {}
+// The clock and the queue are made first, so they outlive the engine at exit.
+Engine::Engine() : _lastFrameTime((MainThread::queue(), MainThread::clock().now())) {}
 
 // Out of line for the fade's complete type.
 Engine::~Engine() = default;
 
 void Engine::setClock(std::unique_ptr<Clock> clock) {
-    _clock = clock ? std::move(clock) : std::make_unique<SteadyClock>();
-    _lastFrameTime = _clock->now();
+    MainThread::setClock(std::move(clock));
+    _lastFrameTime = MainThread::clock().now();
 }
 
 void Engine::install(Platform platform) {
@@ -69,12 +70,12 @@ void Engine::uninstall() {
 }
 
 TaskPool& Engine::taskPool() {
-    if (!_taskPool) _taskPool = std::make_unique<TaskPool>("tasks", 1, _mainThreadQueue);
+    if (!_taskPool) _taskPool = std::make_unique<TaskPool>("tasks", 1, MainThread::queue());
     return *_taskPool;
 }
 
 TaskPool& Engine::textureLoader() {
-    if (!_textureLoader) _textureLoader = std::make_unique<TaskPool>("textures", 1, _mainThreadQueue);
+    if (!_textureLoader) _textureLoader = std::make_unique<TaskPool>("textures", 1, MainThread::queue());
     return *_textureLoader;
 }
 
@@ -112,8 +113,8 @@ float Engine::stepFrame() {
     if (!_animating) return 0.0f;
     const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(_animationInterval));
-    _clock->beginFrame(interval);
-    const auto now = _clock->now();
+    clock().beginFrame(interval);
+    const auto now = clock().now();
     const float dt = std::chrono::duration<float>(now - _lastFrameTime).count();
     _lastFrameTime = now;
 
@@ -132,7 +133,7 @@ float Engine::stepFrame() {
         }
     }
     // 4. functions posted to the main thread (timer callbacks, worker completions)
-    _mainThreadQueue.runPending();
+    mainThreadQueue().runPending();
     // 5. deferred releases: the one point where unowned objects are freed
     AutoreleasePool::instance().drain();
     ++_frameCount;

@@ -5,8 +5,9 @@
 
 #include "Stage/actions/ActionManager.h"
 #include "Stage/core/Clock.h"
+#include "Stage/core/MainThread.h"
 #include "Stage/core/MainThreadQueue.h"
-#include "Stage/core/RandomDevice.h"
+#include "Stage/core/Random.h"
 #include "Stage/core/Scheduler.h"
 #include "Stage/core/TaskPool.h"
 #include "Stage/core/View.h"
@@ -49,17 +50,18 @@ public:
 
     /// The platform's clock: the steady clock on the desktop and when none is installed, a virtual
     /// one in headless runs.
-    Clock& clock() { return *_clock; }
+    Clock& clock() { return MainThread::clock(); }
 
     Scheduler& scheduler() { return _scheduler; }
     /// The running actions of every node; stepped after the scheduled updates.
     ActionManager& actionManager() { return _actionManager; }
-    MainThreadQueue& mainThreadQueue() { return _mainThreadQueue; }
+    MainThreadQueue& mainThreadQueue() { return MainThread::queue(); }
     /// The general worker (sound preloading and other slow jobs); its thread starts on first use.
     TaskPool& taskPool();
     /// The worker that decodes pictures for asynchronous texture loads; started on first use.
     TaskPool& textureLoader();
-    RandomDevice& random() { return _random; }
+    /// The process's random device, the same as `stage::random()`.
+    RandomDevice& random() { return stage::random(); }
     /// The window and the design resolution.
     View& view() { return _view; }
     /// Touch and key listeners; backends feed it native events.
@@ -131,14 +133,11 @@ private:
     void setRunningScene(Scene* scene);
     void setClock(std::unique_ptr<Clock> clock);
 
-    std::unique_ptr<Clock> _clock;
     std::chrono::nanoseconds _lastFrameTime{0};
     Scheduler _scheduler;
     ActionManager _actionManager;
-    MainThreadQueue _mainThreadQueue;
     std::unique_ptr<TaskPool> _taskPool;
     std::unique_ptr<TaskPool> _textureLoader;
-    RandomDevice _random;
     View _view;
     EventDispatcher _eventDispatcher;
     Scene* _runningScene = nullptr;

@@ -3,17 +3,21 @@
 #include <algorithm>
 #include <iterator>
 
-#include "Stage/core/Engine.h"
+#include "Stage/core/Clock.h"
+#include "Stage/core/MainThread.h"
+#include "Stage/core/MainThreadQueue.h"
 
 std::unique_ptr<AsyncTimer<long double>> g_timer;
 
 namespace {
 
-std::chrono::nanoseconds clockReading() { return stage::Engine::instance().clock().now(); }
+std::chrono::nanoseconds clockReading() {
+    return stage::MainThread::clock().now();
+}
 
 // The timer never waits for a callback and never runs one inside its own list handling.
 void post(std::function<void()> callback) {
-    stage::Engine::instance().mainThreadQueue().post([callback = std::move(callback)] { callback(); });
+    stage::MainThread::queue().post([callback = std::move(callback)] { callback(); });
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <sstream>
 
 #include "BaseCode/Utils/GameLog.h"
-#include "Stage/core/Engine.h"
+#include "Stage/core/Clock.h"
+#include "Stage/core/MainThread.h"
+#include "Stage/core/Random.h"
 #include "Stage/io/FileUtils.h"
 
 namespace {
@@ -109,7 +111,7 @@ std::string Utils::pointNumber(long long value) {
 
 int Utils::random(int min, int max) {
     assert(min <= max && "Utils::random needs min <= max");
-    const uint32_t r = stage::Engine::instance().random().next();
+    const uint32_t r = stage::random().next();
     const uint32_t span = static_cast<uint32_t>(max) - static_cast<uint32_t>(min) + 1u;
     // A span of 0 means the whole 32-bit range: every draw is already in it.
     const uint32_t offset = span == 0 ? r : r % span;
@@ -202,9 +204,8 @@ int Utils::randomExp(int except, int min, int max) {
 }
 
 long Utils::GetTickCount() {
-    return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 stage::Engine::instance().clock().now())
-                                 .count());
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(stage::MainThread::clock().now()).count());
 }
 
 long Utils::currentTimeMillis() {

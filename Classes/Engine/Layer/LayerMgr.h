@@ -6,6 +6,7 @@
 
 #include "BaseCode/BaseMessage/Payload.h"
 #include "Engine/Layer/IMainScreen.h"
+#include "Game/Model/ModelOutlets.h"
 
 class BaseLayer;
 class GUIDialog;
@@ -27,7 +28,7 @@ enum LayerId : int {
 ///
 /// The manager keeps a plain pointer to the main screen; the scene graph owns the screens, and a
 /// screen that goes away makes the manager forget it.
-class LayerMgr {
+class LayerMgr : public IUIEvents {
 public:
     /// Node tag the manager gives the settings and game-over popups.
     static constexpr int kPopupTag = 103;
@@ -44,7 +45,7 @@ public:
     void update(float dt);
     /// Forwards a UI event (id 1000 and above) unchanged to the main screen when its id is 1 or
     /// more; dropped otherwise, and without a main screen.
-    void updateUI(int event, Payload data);
+    void updateUI(int event, Payload data) override;
 
     /// The main screen if there is one; otherwise the running scene's child tagged 100, or nullptr.
     BaseLayer* getMainLayer() const;

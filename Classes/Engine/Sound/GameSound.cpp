@@ -7,6 +7,7 @@
 #include "Engine/User/UserInfo.h"
 #include "Game/Model/GameTables.h"
 #include "Stage/base/Log.h"
+#include "Stage/host/Device.h"
 
 std::unique_ptr<GameSound> g_gameSound;
 
@@ -63,4 +64,9 @@ void GameSound::playEffectSound(const std::string& file) {
     // Debug traces of the effects let a headless run tell which sounds the game asked for.
     STAGE_LOG(stage::LogLevel::Debug, "sound effect: %s", file.c_str());
     manager().playEffectSound(file);
+}
+
+void GameSound::vibrate(float seconds) {
+    assert(g_userInfo && "create g_userInfo before the game vibrates: vibrations follow its sound switch");
+    if (g_userInfo->enableSound == 1) stage::Device::instance().vibrate(seconds);
 }

@@ -3,11 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "Game/Model/ModelOutlets.h"
+
 /// The sound facade the rest of the game calls. It applies the user's switches (`g_userInfo`:
 /// music plays only when `enableMusic` is 1, effects only when `enableSound` is 1), chooses the
 /// music track and keeps music going by starting a new track whenever one ends. It works through
 /// `g_soundMgr`. The global `g_gameSound` lives for the whole run. Main thread only.
-class GameSound {
+class GameSound : public IGameFeedback {
 public:
     /// The two tracks, drawn with even odds for every new track.
     static constexpr const char* kMusicA = "sound/VantorA.mp3";
@@ -27,7 +29,9 @@ public:
     void stopMusic();
     /// Plays `file` (a path under the resource folders, e.g. "sound/force-hit.mp3") once, only
     /// when the sound-effect switch is on.
-    void playEffectSound(const std::string& file);
+    void playEffectSound(const std::string& file) override;
+    /// One vibration of `seconds` through the device, only when the sound-effect switch is on.
+    void vibrate(float seconds) override;
 
     /// The track for a draw of `Utils::random(1, 100)`: B above 50, else A.
     static const char* trackForDraw(int draw) { return draw > 50 ? kMusicB : kMusicA; }

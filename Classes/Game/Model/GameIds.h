@@ -28,8 +28,8 @@ inline constexpr int HARD_DROP = 6;
 inline constexpr int ROTATE = 7;
 }  // namespace GameAction
 
-/// UI events the model posts through `g_layerMgr->updateUI` (ids 1000 and above), with what their
-/// payloads hold. A payload knows its own kind (`Payload::kind()`), so a receiver reads it by kind
+/// UI events the model posts through `g_uiEvents->updateUI` (the screen manager) (ids 1000 and above), with
+/// what their payloads hold. A payload knows its own kind (`Payload::kind()`), so a receiver reads it by kind
 /// and may keep it; the lists below say what to expect.
 namespace UIEvent {
 /// A new game is set up. No payload.

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "BaseCode/Utils/GameLog.h"
-#include "Stage/core/Engine.h"
+#include "Stage/core/Random.h"
 
 GenerateBrick* GenerateBrick::getInstance() {
     // Function-local statics are created once even when first used from two threads.
@@ -16,7 +16,7 @@ GenerateBrick::GenerateBrick() {
 }
 
 void GenerateBrick::restart() {
-    _engine.seed(stage::Engine::instance().random().next());
+    _engine.seed(stage::random().next());
     for (int kind = 0; kind < BRICK_KINDS; ++kind) _bag[kind] = static_cast<BrickType>(kind);
     shuffle();
     _count = 0;

@@ -3,11 +3,11 @@
 #include <cassert>
 
 #include "BaseCode/Utils/GameLog.h"
-#include "Engine/Layer/LayerMgr.h"
 #include "Game/Model/BrickType.h"
 #include "Game/Model/GameIds.h"
 #include "Game/Model/GameTables.h"
 #include "Game/Model/ModelObserver.h"
+#include "Game/Model/ModelOutlets.h"
 
 std::shared_ptr<Grid> Grid::create() {
     return std::shared_ptr<Grid>(new Grid());
@@ -86,7 +86,7 @@ void Grid::cleanBrick(const Brick& brick) {
 }
 
 int Grid::removeFullLines() {
-    assert(g_layerMgr && "create g_layerMgr before the board removes rows: it reports each one");
+    assert(g_uiEvents && "set g_uiEvents (g_layerMgr) before the board removes rows: it reports each one");
     int count = 0;
     // Top to bottom: a removal moves only the rows above it, so every row is looked at once and
     // each reported number is the one the row had before the call.

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <utility>
 
-#include "Engine/Layer/LayerMgr.h"
+#include "Game/Model/ModelOutlets.h"
 
 namespace {
 ModelObserver* g_observer = nullptr;
@@ -18,7 +18,7 @@ ModelObserver* ModelObserver::installed() {
 }
 
 void ModelObserver::postUIEvent(int event, Payload data) {
-    assert(g_layerMgr && "create g_layerMgr before the game model posts UI events");
+    assert(g_uiEvents && "set g_uiEvents (g_layerMgr) before the game model posts UI events");
     if (g_observer) g_observer->onUIEvent(event, data);
-    g_layerMgr->updateUI(event, std::move(data));
+    g_uiEvents->updateUI(event, std::move(data));
 }

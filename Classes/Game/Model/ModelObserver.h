@@ -16,6 +16,7 @@ public:
     static void install(ModelObserver* observer);
     static ModelObserver* installed();
 
-    /// How the model posts every UI event: the observer first, then `g_layerMgr->updateUI`.
+    /// How the model posts every UI event: the observer first, then `g_uiEvents->updateUI` (the screen
+    /// manager).
     static void postUIEvent(int event, Payload data);
 };

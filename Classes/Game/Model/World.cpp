@@ -6,15 +6,12 @@
 
 #include "BaseCode/Timer/AsyncTimer.h"
 #include "BaseCode/Utils/GameLog.h"
-#include "Engine/Layer/LayerMgr.h"
-#include "Engine/Sound/GameSound.h"
-#include "Engine/User/UserInfo.h"
 #include "Game/Model/GameIds.h"
 #include "Game/Model/GameTables.h"
 #include "Game/Model/GenerateBrick.h"
 #include "Game/Model/ModelObserver.h"
-#include "Stage/core/Engine.h"
-#include "Stage/host/Device.h"
+#include "Game/Model/ModelOutlets.h"
+#include "Stage/core/Random.h"
 
 std::unique_ptr<World> g_logic;
 
@@ -32,8 +29,8 @@ void post(int event, Payload data = {}) {
 }
 
 void playEffect(const char* file) {
-    assert(g_gameSound && "create g_gameSound before the game model plays sounds");
-    g_gameSound->playEffectSound(file);
+    assert(g_feedback && "set g_feedback (g_gameSound) before the game model plays sounds");
+    g_feedback->playEffectSound(file);
 }
 
 }  // namespace
@@ -45,7 +42,7 @@ std::unique_ptr<World> World::create() {
 World::World() : _logic(GameLogic::create()) {
     // Other code may still draw from rand(); seed it from the engine's random device so a seeded
     // run repeats.
-    std::srand(stage::Engine::instance().random().next());
+    std::srand(stage::random().next());
 }
 
 bool World::canTouch() const {
@@ -187,8 +184,8 @@ void World::processNextBrick() {
 }
 
 void World::vibrate() {
-    assert(g_userInfo && "create g_userInfo before the game model runs: vibrations follow its sound switch");
-    if (g_userInfo->enableSound == 1) stage::Device::instance().vibrate(VIBRATION_SECONDS);
+    assert(g_feedback && "set g_feedback (g_gameSound) before the game model runs: it takes the vibrations");
+    g_feedback->vibrate(VIBRATION_SECONDS);
 }
 
 void World::processDoAction(int action) {

@@ -14,10 +14,10 @@
 ///
 /// Screens and the gesture controller send commands (`gameStep`, ids in `GameCommand`); the frame
 /// update calls `gameLoop` once per frame for the fall and lock timers; every visible change goes
-/// out as a UI event through `g_layerMgr->updateUI` (ids in `UIEvent`), synchronously. It also
-/// plays effects through `g_gameSound`, asks the engine's device for short vibrations when the
-/// sound switch of `g_userInfo` is on, and posts the game-over event through `g_timer`: all four
-/// must exist before the first command. Main thread only.
+/// out as a UI event through `g_uiEvents` (the screen manager, `ModelOutlets.h`; ids in `UIEvent`),
+/// synchronously. It also plays effects and asks for short vibrations through `g_feedback` (the
+/// sound facade, which applies the sound switch), and posts the game-over event through `g_timer`:
+/// all three must exist before the first command. Main thread only.
 class World {
 public:
     /// Values of `getGameState`.

@@ -34,7 +34,9 @@ protected:
         g_userInfo = UserInfo::create();
         g_soundMgr = SoundMgr::create();
         g_gameSound = GameSound::create();
+        g_feedback = g_gameSound.get();
         g_layerMgr = LayerMgr::create();
+        g_uiEvents = g_layerMgr.get();
         g_timer = AsyncTimer<long double>::create();
         g_animationMgr = std::make_unique<AnimationMgr>();
         g_animationMgr->preLoadAnimations(resource);

@@ -30,6 +30,7 @@ class GameLogicTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_layerMgr = LayerMgr::create();
+        g_uiEvents = g_layerMgr.get();
         g_layerMgr->setMainScreen(&screen_);
         logic_->init();
     }

@@ -24,6 +24,7 @@ class GridTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_layerMgr = LayerMgr::create();
+        g_uiEvents = g_layerMgr.get();
         g_layerMgr->setMainScreen(&screen_);
         grid_->init();
     }

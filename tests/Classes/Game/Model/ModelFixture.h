@@ -109,10 +109,12 @@ protected:
         EngineFixture::SetUp();
         log_ = std::make_unique<LogCapture>(stage::LogLevel::Debug);
         g_layerMgr = LayerMgr::create();
+        g_uiEvents = g_layerMgr.get();
         g_layerMgr->setMainScreen(&screen_);
         g_userInfo = UserInfo::create();
         g_soundMgr = SoundMgr::create();
         g_gameSound = GameSound::create();
+        g_feedback = g_gameSound.get();
         g_timer = AsyncTimer<long double>::create();
         g_logic = World::create();
         scheduleEveryFrame(this, [](float dt) {
