@@ -3,13 +3,11 @@
 #include <cassert>
 
 #include "Stage/anim/BoneTransform.h"
+#include "Stage/anim/PlaybackLimits.h"
 #include "Stage/base/Log.h"
 
 namespace stage {
 namespace {
-
-// Frame intervals arrive rounded to whole nanoseconds; an end this close counts as reached.
-constexpr double kEndTolerance = 1e-5;
 
 // The files count y downwards; the node's space counts it upwards.
 constexpr AffineTransform kFlipY = AffineTransform::scaling(1.0f, -1.0f);
@@ -76,7 +74,7 @@ void ArmatureDisplay::advance(double seconds, std::vector<ArmatureEvent>& events
     }
     const double duration = _animation->duration;
     _time += seconds;
-    for (;;) {
+    for (int loops = 1;; ++loops) {
         if (_time + kEndTolerance < duration) {
             passEvents(_time, events);
             return;
@@ -91,8 +89,9 @@ void ArmatureDisplay::advance(double seconds, std::vector<ArmatureEvent>& events
         events.push_back(event(ArmatureEvent::Type::LoopComplete));
         if (_playsLeft > 0) --_playsLeft;
         _nextEvent = 0;
-        // An empty animation loops once per frame rather than for ever within one.
-        if (duration <= 0) {
+        // An empty or near-empty animation loops once per update rather than for ever within one,
+        // and no update plays more than kMaxLoopsPerUpdate loops.
+        if (duration <= kEndTolerance || loops == kMaxLoopsPerUpdate) {
             _time = 0;
             return;
         }

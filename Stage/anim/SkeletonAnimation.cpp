@@ -4,17 +4,11 @@
 #include <cmath>
 
 #include "Stage/anim/BoneTransform.h"
+#include "Stage/anim/PlaybackLimits.h"
 #include "Stage/base/Log.h"
 #include "Stage/render/TextureCache.h"
 
 namespace stage {
-namespace {
-
-// Frame intervals arrive rounded to whole nanoseconds, so sixty frames of 1/60 s fall a hair
-// short of one second; an end this close counts as reached.
-constexpr double kEndTolerance = 1e-5;
-
-}  // namespace
 
 SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& jsonFile,
                                                          const std::string& atlasFile, float scale) {
@@ -125,14 +119,19 @@ void SkeletonAnimation::playCurrent(Track& track, double& seconds, std::vector<T
         track.time = at;
         track.ended = true;
     };
-    if (entry.loop && duration > 0) {
+    if (entry.loop && duration > kEndTolerance) {
         const double loopsBefore = std::floor((before + kEndTolerance) / duration);
-        const double loopsNow = std::floor((track.time + kEndTolerance) / duration);
+        double loopsNow = std::floor((track.time + kEndTolerance) / duration);
+        if (loopsNow - loopsBefore > kMaxLoopsPerUpdate) {
+            // Too short for this step: play the bounded number of loops and drop the rest of it.
+            loopsNow = loopsBefore + kMaxLoopsPerUpdate;
+            track.time = loopsNow * duration;
+        }
         for (double loop = loopsBefore + 1; loop <= loopsNow; ++loop) complete(loop * duration);
         // A looping entry gives way to the next one at the end of a loop.
         if (loopsNow > loopsBefore && !track.queue.empty()) end(loopsNow * duration);
     } else if (entry.loop) {
-        // An empty looping animation completes once per step, or gives way at once.
+        // An empty or near-empty looping animation completes once per step, or gives way at once.
         complete(0);
         if (!track.queue.empty()) end(0);
     } else if (track.time + kEndTolerance >= duration) {

@@ -5,6 +5,7 @@
 
 #include "Stage/anim/ArmatureDisplay.h"
 #include "Stage/anim/ArmatureFactory.h"
+#include "Stage/anim/PlaybackLimits.h"
 #include "Stage/render/DrawList.h"
 #include "tests/Stage/anim/AnimFixtures.h"
 #include "tests/Stage/anim/AnimNodeFixture.h"
@@ -158,6 +159,33 @@ TEST_F(ArmatureDisplayTest, PlaysForEverWithZeroTimesAndRefusesUnknownAnimations
     EXPECT_TRUE(mark->isPlaying());
     // A quarter through the fourth loop: 90 degrees clockwise on top of the setup 30.
     EXPECT_NEAR(degreesOf(mark->getBoneTransform("spin")), -120.0f, 1e-2);
+}
+
+TEST_F(ArmatureDisplayTest, VeryShortAnimationsPlayedForEverEndEveryFrameInBoundedWork) {
+    // Durations in frames at 24 per second: 1e-6 frames is below the end tolerance and never left
+    // the advance loop (10+ GB within seconds); 0.01 frames would loop 40 times a frame.
+    TempFolder folder;
+    folder.write("blip_ske.json", R"({"frameRate": 24, "armature": [{"name": "Blip", "bone": [{"name": "root"}],
+        "animation": [{"name": "tiny", "duration": 1e-6, "playTimes": 0},
+                      {"name": "short", "duration": 0.01, "playTimes": 0}]}]})");
+    ASSERT_NE(factory().loadDragonBonesData(folder.file("blip_ske.json"), "blip"), nullptr);
+    const struct {
+        const char* animation;
+        size_t loopsPerFrame;
+    } cases[] = {{"tiny", 1}, {"short", kMaxLoopsPerUpdate}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.animation);
+        ArmatureDisplay* blip = factory().buildArmatureDisplay("Blip");
+        ASSERT_NE(blip, nullptr);
+        root->addChild(blip);
+        size_t loops = 0;
+        blip->setEventListener([&](const ArmatureEvent& e) { loops += e.type == ArmatureEvent::Type::LoopComplete; });
+        ASSERT_TRUE(blip->play(c.animation, 0));
+        stepFrames(3);
+        EXPECT_EQ(loops, 3 * c.loopsPerFrame);
+        EXPECT_TRUE(blip->isPlaying());
+        blip->removeFromParent();
+    }
 }
 
 TEST_F(ArmatureDisplayTest, DrawsTheSetupDisplaysWithTheSlotColourAndTheTint) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Stage/anim/PlaybackLimits.h"
 #include "Stage/anim/SkeletonAnimation.h"
 #include "Stage/render/DrawList.h"
 #include "tests/Stage/anim/AnimFixtures.h"
@@ -122,6 +123,31 @@ TEST_F(SkeletonAnimationTest, CompletesOncePerPlayAndEveryLoop) {
     // 0.25 s is frame 15 (the frame counter moves after the frame's updates).
     EXPECT_EQ(onceFrames, (std::vector<uint64_t>{14}));
     EXPECT_EQ(loopFrames, (std::vector<uint64_t>{14, 29, 44, 59}));
+}
+
+TEST_F(SkeletonAnimationTest, VeryShortLoopsEndEveryFrameInBoundedWork) {
+    // A last key near zero: 1e-7 s is below the end tolerance; 1e-4 s would complete 166 times a
+    // frame, each notice a copy (10+ GB within seconds as the loop count grew).
+    TempFolder folder;
+    folder.write("blip.json", R"({"bones": [{"name": "root"}], "animations": {
+        "tiny": {"bones": {"root": {"rotate": [{"time": 0}, {"time": 1e-7, "value": 10}]}}},
+        "short": {"bones": {"root": {"rotate": [{"time": 0}, {"time": 1e-4, "value": 10}]}}}}})");
+    const struct {
+        const char* animation;
+        size_t completionsPerFrame;
+    } cases[] = {{"tiny", 1}, {"short", kMaxLoopsPerUpdate}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.animation);
+        SkeletonAnimation* blip = SkeletonAnimation::createWithJsonFile(folder.file("blip.json"), animFixture("arm.atlas"));
+        ASSERT_NE(blip, nullptr);
+        root->addChild(blip);
+        size_t completed = 0;
+        blip->setCompleteListener([&](const TrackEntry&) { ++completed; });
+        ASSERT_TRUE(blip->setAnimation(0, c.animation, true));
+        stepFrames(3);
+        EXPECT_EQ(completed, 3 * c.completionsPerFrame);
+        blip->removeFromParent();
+    }
 }
 
 TEST_F(SkeletonAnimationTest, QueuedAnimationStartsWhenThePreviousEndsPlusItsDelay) {
