@@ -2,9 +2,42 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cassert>
 
+#include "Stage/render/PictureHeader.h"
+
 namespace stage {
+namespace {
+
+std::atomic<int>& limit() {
+    static std::atomic<int> side{Texture2D::kFixedMaxSide};
+    return side;
+}
+
+}  // namespace
+
+int Texture2D::maxSide() {
+    return limit().load(std::memory_order_relaxed);
+}
+
+bool Texture2D::fits(int width, int height) {
+    const int side = maxSide();
+    return width >= 1 && height >= 1 && width <= side && height <= side;
+}
+
+void Texture2D::setMaxSide(int side) {
+    assert(side >= 1 && "a texture side limit of at least one pixel");
+    limit().store(side, std::memory_order_relaxed);
+}
+
+void Texture2D::adoptGlMaxSide() {
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    // No context, no answer: keep the fixed limit.
+    if (side > 0) setMaxSide(std::min<int>(side, PictureHeader::kMaxSide));
+}
 
 Texture2D* Texture2D::create(Image image) {
     auto* texture = new Texture2D(std::move(image));

@@ -19,6 +19,21 @@ public:
     static Texture2D* create(Image image);
     ~Texture2D() override;
 
+    /// Headless runs and runs before any GL context: the same limit everywhere, so results do not
+    /// hang on the driver.
+    static constexpr int kFixedMaxSide = 4096;
+    /// The largest side, in pixels, a picture may have to become a texture: `kFixedMaxSide` until
+    /// `adoptGlMaxSide` runs. Callers check with `fits` before they decode or draw a picture, so a
+    /// huge file or text is refused with one line instead of taking gigabytes. Any thread.
+    static int maxSide();
+    /// Whether a `width` x `height` picture can become a texture (both 1..maxSide()).
+    static bool fits(int width, int height);
+    /// Takes the current GL context's largest texture size as the limit (at most
+    /// `PictureHeader::kMaxSide`). For a backend that draws on screen, once its context is current.
+    static void adoptGlMaxSide();
+    /// Sets the limit, for tests of what lies past it; `side` >= 1.
+    static void setMaxSide(int side);
+
     int getPixelsWide() const { return _width; }
     int getPixelsHigh() const { return _height; }
     /// The picture's size in design points.

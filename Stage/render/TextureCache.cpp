@@ -5,15 +5,24 @@
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
+#include "Stage/render/PictureHeader.h"
 
 namespace stage {
 namespace {
 
-/// Reads and decodes one picture file; any thread. `error` says why when nothing comes back.
+/// Reads, checks and decodes one picture file; any thread. `error` says why when nothing comes back.
 std::optional<Image> loadPicture(const PictureDecoder& decoder, const std::string& path, std::string& error) {
     const auto bytes = FileUtils::instance().readBytes(path);
     if (!bytes) {
         error = "cannot read the file";
+        return std::nullopt;
+    }
+    // Checked before decoding: a damaged file could hang the decoder, a huge one take gigabytes.
+    const std::optional<PictureHeader> header = PictureHeader::read(*bytes, error);
+    if (!header) return std::nullopt;
+    if (!Texture2D::fits(header->width, header->height)) {
+        error = std::to_string(header->width) + "x" + std::to_string(header->height) +
+                " pixels is past the largest texture side, " + std::to_string(Texture2D::maxSide());
         return std::nullopt;
     }
     return decoder.decode(*bytes, error);

@@ -8,6 +8,7 @@
 
 #include "Stage/base/Log.h"
 #include "Stage/math/ColorMath.h"
+#include "Stage/render/PictureHeader.h"
 
 namespace stage {
 namespace {
@@ -35,6 +36,9 @@ SdlPictureCodec::SdlPictureCodec() : _ownerThread(std::this_thread::get_id()) {
 }
 
 std::optional<Image> SdlPictureCodec::decode(const std::vector<uint8_t>& bytes, std::string& error) const {
+    // The picture library never finishes some damaged PNGs (a chunk running past the end of the
+    // file): such bytes do not reach it.
+    if (!PictureHeader::read(bytes, error)) return std::nullopt;
     std::optional<Image> image = decodeWithSdl(bytes, error);
     if (std::this_thread::get_id() != _ownerThread) SDL_TLSCleanup();
     return image;

@@ -13,7 +13,8 @@ class SdlPictureCodec : public PictureDecoder {
 public:
     SdlPictureCodec();
 
-    /// Any thread. On other threads than the one that made the codec, SDL's per-thread data is
+    /// Checks the file's structure first (`PictureHeader`) and refuses what fails. Any thread. On
+    /// other threads than the one that made the codec, SDL's per-thread data is
     /// given back after each call, since SDL frees it by itself only for threads it started.
     std::optional<Image> decode(const std::vector<uint8_t>& bytes, std::string& error) const override;
 

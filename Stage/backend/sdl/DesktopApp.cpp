@@ -19,6 +19,7 @@
 #include "Stage/host/AdsLogger.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/render/Renderer.h"
+#include "Stage/render/Texture2D.h"
 #include "Stage/render/TextureCache.h"
 
 namespace stage {
@@ -83,6 +84,8 @@ DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSetti
     // SDL starts with text input on; the keyboard opens only when a text field asks for it.
     SDL_StopTextInput();
     _renderer = std::make_unique<Renderer>();
+    // On screen, pictures may be as large as the driver holds; headless keeps the fixed limit.
+    Texture2D::adoptGlMaxSide();
 
     Platform platform;
     // Real time, counted from now: the first frame's dt is not the time since the engine was made.

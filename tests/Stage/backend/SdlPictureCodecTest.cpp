@@ -3,6 +3,7 @@
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/io/FileUtils.h"
 #include "tests/Stage/base/LogCapture.h"
+#include "tests/Stage/render/PngBytes.h"
 
 namespace stage {
 namespace {
@@ -41,6 +42,14 @@ TEST(SdlPictureCodecTest, BytesThatAreNoPictureGiveNothingAndAReason) {
         EXPECT_FALSE(SdlPictureCodec().decode(bytes, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(SdlPictureCodecTest, APngWhoseChunkRunsPastTheEndIsRefusedInsteadOfNeverFinishing) {
+    std::vector<PngChunk> chunks = pngChunks(*FileUtils::instance().readBytes(fixture("fourColors.png")));
+    chunks[1].claimedLength = 0x00FFFFFF;
+    std::string error;
+    EXPECT_FALSE(SdlPictureCodec().decode(pngFile(chunks), error));
+    EXPECT_NE(error.find("past the end of the file"), std::string::npos) << error;
 }
 
 TEST(SdlPictureCodecTest, AWrittenPngReadsBackAsTheSamePicture) {

@@ -6,9 +6,12 @@
 
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/base/AutoreleasePool.h"
+#include "Stage/io/FileUtils.h"
 #include "Stage/render/TextureCache.h"
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/core/EngineFixture.h"
+#include "tests/Stage/io/TempFolder.h"
+#include "tests/Stage/render/PngBytes.h"
 
 namespace stage {
 namespace {
@@ -84,6 +87,65 @@ TEST_F(TextureCacheTest, AFileThatCannotBeLoadedGivesNothingAndOneLine) {
             << log.lines()[0];
         EXPECT_EQ(cache().textureCount(), 0u);
     }
+}
+
+TEST_F(TextureCacheTest, DamagedOrOversizedPicturesAreRefusedBeforeDecodingWithOneLine) {
+    // Made from a real picture: a data chunk claiming more bytes than the file holds never
+    // finished decoding (a synchronous load froze the main thread, an asynchronous one the
+    // worker), and a header of 20000 x 20000 asked for gigabytes.
+    const std::vector<PngChunk> good = pngChunks(*FileUtils::instance().readBytes(fixture("fourColors.png")));
+    std::vector<PngChunk> lying = good;
+    lying[1].claimedLength = 0x00FFFFFF;
+    TempFolder folder;
+    const auto write = [&folder](const char* name, const std::vector<uint8_t>& bytes) {
+        folder.write(name, std::string(bytes.begin(), bytes.end()));
+        return folder.file(name);
+    };
+    const struct {
+        std::string file;
+        const char* reason;
+    } cases[] = {
+        {write("lying.png", pngFile(lying)), "past the end of the file"},
+        {write("huge.png", pngFile(withSize(good, 20000, 20000))), "declares 20000x20000 pixels"},
+        {write("large.png", pngFile(withSize(good, 5000, 2))),
+         "5000x2 pixels is past the largest texture side, 4096"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        for (bool async : {false, true}) {
+            LogCapture log;
+            Texture2D* texture = nullptr;
+            if (async) {
+                std::vector<Arrival> arrivals;
+                cache().addImageAsync(c.file, recordInto(arrivals));
+                finishLoads();
+                ASSERT_EQ(arrivals.size(), 1u);
+                texture = arrivals[0].texture;
+            } else {
+                texture = cache().addImage(c.file);
+            }
+            EXPECT_EQ(texture, nullptr);
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_NE(log.lines()[0].find(c.file), std::string::npos) << log.lines()[0];
+            EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+            EXPECT_EQ(cache().textureCount(), 0u);
+        }
+    }
+}
+
+TEST_F(TextureCacheTest, APicturePastTheTextureLimitIsRefusedAndOneWithinLoads) {
+    // The on-screen limit comes from the driver; a small one shows the same rule on a real file.
+    Texture2D::setMaxSide(47);
+    {
+        LogCapture log;
+        EXPECT_EQ(cache().addImage(fixture("badge.png")), nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find("48x48 pixels is past the largest texture side, 47"), std::string::npos)
+            << log.lines()[0];
+    }
+    Texture2D::setMaxSide(48);
+    EXPECT_NE(cache().addImage(fixture("badge.png")), nullptr);
+    Texture2D::setMaxSide(Texture2D::kFixedMaxSide);
 }
 
 TEST_F(TextureCacheTest, AnAsynchronousLoadCompletesOnTheMainThreadDuringAFrame) {
