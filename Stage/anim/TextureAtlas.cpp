@@ -31,9 +31,16 @@ std::optional<std::vector<int>> parseNumbers(const std::string& values) {
     return numbers;
 }
 
+/// What the keys of the region being read gave so far.
+struct RegionKeys {
+    bool place = false;
+    bool size = false;
+    bool original = false;
+};
+
 /// Applies one "key: values" line to a region; false when the values do not fit the key.
 bool applyRegionKey(AtlasRegion& region, const std::string& key, const std::string& values,
-                    bool& hasOriginal) {
+                    RegionKeys& given) {
     if (key == "rotate") {
         // Older files say true/false, newer ones the turn in degrees; only quarter turns clockwise.
         if (values == "true" || values == "90")
@@ -50,19 +57,22 @@ bool applyRegionKey(AtlasRegion& region, const std::string& key, const std::stri
     auto expect = [&](size_t count) { return n.size() == count; };
     if (key == "xy" && expect(2)) {
         region.x = n[0], region.y = n[1];
+        given.place = true;
     } else if (key == "size" && expect(2)) {
         region.width = n[0], region.height = n[1];
+        given.size = true;
     } else if (key == "bounds" && expect(4)) {
         region.x = n[0], region.y = n[1], region.width = n[2], region.height = n[3];
+        given.place = given.size = true;
     } else if (key == "orig" && expect(2)) {
         region.originalWidth = n[0], region.originalHeight = n[1];
-        hasOriginal = true;
+        given.original = true;
     } else if (key == "offset" && expect(2)) {
         region.offsetX = n[0], region.offsetY = n[1];
     } else if (key == "offsets" && expect(4)) {
         region.offsetX = n[0], region.offsetY = n[1], region.originalWidth = n[2],
         region.originalHeight = n[3];
-        hasOriginal = true;
+        given.original = true;
     } else if (key == "index" && expect(1)) {
         region.index = n[0];
     } else {
@@ -93,18 +103,24 @@ std::optional<TextureAtlas> TextureAtlas::parse(const std::string& text, const s
     std::string line;
     int lineNumber = 0;
     bool pageStarts = true;
-    // Whether the region being read gave its original size; when not, it is the packed size.
-    bool hasOriginal = false;
+    // What the region being read gave; without an original size, it is the packed size.
+    RegionKeys given;
     bool inRegion = false;
-    auto finishRegion = [&] {
-        if (!inRegion) return;
-        AtlasRegion& region = atlas._regions.back();
-        if (!hasOriginal) region.originalWidth = region.width, region.originalHeight = region.height;
-        inRegion = false;
-    };
-    auto fail = [&](const char* reason) {
-        STAGE_LOG(LogLevel::Error, "atlas: %s line %d: %s", file.c_str(), lineNumber, reason);
+    auto fail = [&](const std::string& reason) {
+        STAGE_LOG(LogLevel::Error, "atlas: %s line %d: %s", file.c_str(), lineNumber, reason.c_str());
         return std::nullopt;
+    };
+    // False when the region lacks its place or size: an atlas cut short ends that way.
+    auto finishRegion = [&] {
+        if (!inRegion) return true;
+        inRegion = false;
+        AtlasRegion& region = atlas._regions.back();
+        if (!given.original) region.originalWidth = region.width, region.originalHeight = region.height;
+        return given.place && given.size;
+    };
+    auto unfinished = [&] {
+        return fail("region \"" + atlas._regions.back().name +
+                    "\" ends without its place and size (is the file cut short?)");
     };
 
     while (std::getline(lines, line)) {
@@ -112,13 +128,13 @@ std::optional<TextureAtlas> TextureAtlas::parse(const std::string& text, const s
         const std::string content = trim(line);
         if (content.empty()) {
             // A blank line ends a page: the next name starts another page.
-            finishRegion();
+            if (!finishRegion()) return unfinished();
             pageStarts = true;
             continue;
         }
         const size_t colon = content.find(':');
         if (colon == std::string::npos) {
-            finishRegion();
+            if (!finishRegion()) return unfinished();
             if (pageStarts) {
                 atlas._pages.push_back({content, 0, 0});
                 pageStarts = false;
@@ -129,7 +145,7 @@ std::optional<TextureAtlas> TextureAtlas::parse(const std::string& text, const s
             region.page = static_cast<int>(atlas._pages.size()) - 1;
             atlas._regions.push_back(region);
             inRegion = true;
-            hasOriginal = false;
+            given = {};
             continue;
         }
         if (atlas._pages.empty()) return fail("a key before the first page name");
@@ -137,7 +153,7 @@ std::optional<TextureAtlas> TextureAtlas::parse(const std::string& text, const s
         const std::string key = trim(content.substr(0, colon));
         const std::string values = trim(content.substr(colon + 1));
         if (inRegion) {
-            if (isRegionKey(key) && !applyRegionKey(atlas._regions.back(), key, values, hasOriginal)) {
+            if (isRegionKey(key) && !applyRegionKey(atlas._regions.back(), key, values, given)) {
                 return fail("values that do not fit the key");
             }
         } else if (key == "size") {
@@ -148,7 +164,7 @@ std::optional<TextureAtlas> TextureAtlas::parse(const std::string& text, const s
         }
         // Other page keys (format, filter, repeat, pma, scale) do not change what is drawn here.
     }
-    finishRegion();
+    if (!finishRegion()) return unfinished();
     if (atlas._pages.empty()) {
         STAGE_LOG(LogLevel::Error, "atlas: %s names no page", file.c_str());
         return std::nullopt;

@@ -332,6 +332,31 @@ TEST_F(SkeletonAnimationTest, TintAndOpacityMultiplyIntoTheSlotColours) {
     EXPECT_EQ(lower.b, 0);
 }
 
+TEST_F(SkeletonAnimationTest, ATruncatedAtlasIsNamedInItsErrorLine) {
+    // The line named the skeleton file, which was fine, instead of the atlas, which was cut.
+    const std::string atlas = TempFolder::read(animFixture("arm.atlas"));
+    const size_t dot = atlas.find("\ndot\n");
+    ASSERT_NE(dot, std::string::npos);
+    const struct {
+        const char* what;
+        std::string text;
+    } cuts[] = {
+        {"inside a region", atlas.substr(0, dot + 5)},
+        {"between regions", atlas.substr(0, dot + 1)},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        TempFolder folder;
+        folder.write("arm.png", TempFolder::read(animFixture("arm.png")));
+        folder.write("cut.atlas", cut.text);
+        LogCapture log;
+        EXPECT_EQ(SkeletonAnimation::createWithJsonFile(animFixture("arm.json"), folder.file("cut.atlas")),
+                  nullptr);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(log.lines()[0].find(folder.file("cut.atlas")), std::string::npos) << log.lines()[0];
+    }
+}
+
 TEST_F(SkeletonAnimationTest, FilesThatCannotBeReadGiveNoNodeAndOneErrorLine) {
     TempFolder folder;
     folder.write("nopage.atlas", "absent.png\nblock\n  xy: 0, 0\n  size: 4, 4\n");

@@ -101,6 +101,10 @@ TEST(TextureAtlas, RefusesBrokenTextWithOneLineNamingFileAndLine) {
         {"p.png\nr\n  rotate: 45\n", "bad.atlas line 3"},
         {"p.png\nr\n  size: 1, 2, 3\n", "bad.atlas line 3"},
         {"\n\n", "names no page"},
+        // Cut short: a region without its place or size, at the end or before the next one.
+        {"p.png\nsize: 4,4\nr\n", "bad.atlas line 3: region \"r\" ends without its place and size"},
+        {"p.png\nr\n  xy: 0, 0\ns\n  bounds: 1, 1, 2, 2\n", "bad.atlas line 4: region \"r\" ends without"},
+        {"p.png\nr\n  size: 2, 2\n\nq.png\n", "bad.atlas line 4: region \"r\""},
     };
     for (const Case& c : cases) {
         LogCapture log;
