@@ -25,8 +25,19 @@ std::vector<std::string> split(const std::string& text, char separator) {
     }
 }
 
+/// Saturates, so a size of 1e30 points from a file becomes a huge but defined number of pixels.
 int toPixels(float points, float scale) {
-    return static_cast<int>(std::lround(points * scale));
+    const double pixels = static_cast<double>(points) * scale;
+    if (!(pixels > -1e9)) return pixels > 0 ? 1000000000 : -1000000000;
+    return static_cast<int>(std::lround(std::min(pixels, 1e9)));
+}
+
+/// The first characters of `text`, for a log line.
+std::string preview(const std::string& text) {
+    const std::vector<std::string> characters = Utf8Characters::split(text);
+    std::string start;
+    for (size_t i = 0; i < characters.size() && i < 24; ++i) start += characters[i];
+    return characters.size() > 24 ? start + "..." : start;
 }
 
 float contentScale() {
@@ -85,8 +96,10 @@ void TextBlock::checkFont() {
                   _style.fontFile.c_str());
     } else if (_fontPath.empty()) {
         STAGE_LOG(LogLevel::Error, "Text: font file '%s' is in no search path", _style.fontFile.c_str());
-    } else if (!rasterizer->canOpen(_fontPath, std::max(1, toPixels(_style.fontSize, contentScale())),
-                                    error)) {
+    } else if (!rasterizer->canOpen(
+                   _fontPath,
+                   std::clamp(toPixels(_style.fontSize, contentScale()), 1, FontRasterizer::kMaxPixelSize),
+                   error)) {
         STAGE_LOG(LogLevel::Error, "Text: font file '%s' does not open: %s", _fontPath.c_str(),
                   error.c_str());
     } else {
@@ -136,7 +149,13 @@ void TextBlock::layout() {
     _textureStale = true;
 
     int widestLine = 0;
-    if (_fontOpens && !_text.empty()) {
+    const bool sizeFits = _pixelSize <= FontRasterizer::kMaxPixelSize;
+    if (_fontOpens && !_text.empty() && !sizeFits) {
+        STAGE_LOG(LogLevel::Error,
+                  "Text: a font size of %d pixels is past the largest, %d; \"%s\" shows nothing", _pixelSize,
+                  FontRasterizer::kMaxPixelSize, preview(_text).c_str());
+    }
+    if (_fontOpens && sizeFits && !_text.empty()) {
         _lineHeight = FontRasterizer::installed()->lineHeight(_fontPath, _pixelSize);
         const int wrapPixels = toPixels(_style.dimensions.width, _scale) - 2 * _outlinePixels;
         for (const std::string& paragraph : split(_text, '\n')) {
@@ -168,6 +187,13 @@ void TextBlock::rasterize() {
     _textureStale = false;
     _texture.reset();
     if (_lines.empty() || _widthPixels <= 0 || _heightPixels <= 0) return;
+    // A text area of 100000 x 100000 asked for 40 GB.
+    if (!Texture2D::fits(_widthPixels, _heightPixels)) {
+        STAGE_LOG(LogLevel::Error,
+                  "Text: %dx%d pixels is past the largest texture side, %d; \"%s\" shows nothing",
+                  _widthPixels, _heightPixels, Texture2D::maxSide(), preview(_text).c_str());
+        return;
+    }
     FontRasterizer* rasterizer = FontRasterizer::installed();
 
     Image image;

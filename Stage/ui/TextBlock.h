@@ -20,7 +20,9 @@ namespace stage {
 /// breaks between characters, never inside one). The size follows the text at once; the
 /// texture is made when the block is first drawn after a change of text, style or content
 /// scale, and only then: `rasterizationCount()` counts how often. Text is rasterised at the
-/// font size times the view's content scale factor, so it stays sharp on dense screens.
+/// font size times the view's content scale factor, so it stays sharp on dense screens. A font
+/// size past `FontRasterizer::kMaxPixelSize`, or a text whose pixels would be past
+/// `Texture2D::maxSide()`, shows nothing (no texture) after one error line.
 /// Main thread only.
 class TextBlock {
 public:

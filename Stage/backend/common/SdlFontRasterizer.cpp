@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include "Stage/backend/common/FontTables.h"
 #include "Stage/base/Log.h"
+#include "Stage/render/Texture2D.h"
 
 namespace stage {
 
@@ -29,6 +31,11 @@ TTF_Font* SdlFontRasterizer::font(const std::string& fontPath, int pixelSize, in
         error = "a font size below one pixel";
         return nullptr;
     }
+    if (pixelSize > kMaxPixelSize) {
+        error = "a font size of " + std::to_string(pixelSize) + " pixels is past the largest, " +
+                std::to_string(kMaxPixelSize);
+        return nullptr;
+    }
     const auto key = std::make_tuple(fontPath, pixelSize, outlinePixels);
     const auto found = _fonts.find(key);
     if (found != _fonts.end()) {
@@ -36,11 +43,14 @@ TTF_Font* SdlFontRasterizer::font(const std::string& fontPath, int pixelSize, in
         return found->second;
     }
     // A file that does not open is remembered too, so a broken label does not retry every frame.
-    TTF_Font* opened = TTF_OpenFont(fontPath.c_str(), pixelSize);
-    if (!opened) {
-        error = TTF_GetError();
-    } else if (outlinePixels > 0) {
-        TTF_SetFontOutline(opened, outlinePixels);
+    // A font cut short opens and then draws nothing, silently: its tables are checked first.
+    TTF_Font* opened = nullptr;
+    if (checkFontTables(fontPath, error)) {
+        opened = TTF_OpenFont(fontPath.c_str(), pixelSize);
+        if (!opened)
+            error = TTF_GetError();
+        else if (outlinePixels > 0)
+            TTF_SetFontOutline(opened, outlinePixels);
     }
     _fonts.emplace(key, opened);
     return opened;
@@ -72,6 +82,15 @@ FontRasterizer::Coverage SdlFontRasterizer::renderLine(const std::string& fontPa
     Coverage coverage;
     TTF_Font* opened = font(fontPath, pixelSize, outlinePixels);
     if (!opened || utf8.empty()) return coverage;
+    // A damaged font can make a short line huge (24 pixels high, 107856 wide): measured first.
+    int width = 0, height = 0;
+    if (TTF_SizeUTF8(opened, utf8.c_str(), &width, &height) != 0 || !Texture2D::fits(width, height)) {
+        STAGE_LOG(LogLevel::Error,
+                  "SDL2_ttf: a line of %zu bytes in %s measures %dx%d pixels, past the largest texture side, "
+                  "%d; not drawn",
+                  utf8.size(), fontPath.c_str(), width, height, Texture2D::maxSide());
+        return coverage;
+    }
     SDL_Surface* rendered = TTF_RenderUTF8_Blended(opened, utf8.c_str(), SDL_Color{255, 255, 255, 255});
     if (!rendered) {
         STAGE_LOG(LogLevel::Warning, "SDL2_ttf cannot draw a line of %zu bytes: %s", utf8.size(),

@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "Stage/render/Texture2D.h"
 #include "Stage/ui/FontRasterizer.h"
 #include "Stage/ui/Label.h"
 #include "Stage/ui/Utf8Characters.h"
 #include "tests/Stage/base/LogCapture.h"
+#include "tests/Stage/io/TempFolder.h"
 #include "tests/Stage/ui/UiTestFixture.h"
 
 namespace stage {
@@ -160,9 +162,18 @@ TEST_F(LabelTest, AFontThatDoesNotOpenGivesNoLabelAndSaysWhich) {
         std::string font;
         std::string expected;
     };
+    // A font cut in half opened, and every text in it vanished without a word.
+    TempFolder folder;
+    const std::string font = TempFolder::read(kFont);
+    folder.write("half.ttf", font.substr(0, font.size() / 2));
+    folder.write("stub.ttf", font.substr(0, 6));
     const Case cases[] = {
         {"missing", "res/Font/NoSuchFont.ttf", "res/Font/NoSuchFont.ttf"},
-        {"not a font", uiFixture("red.png"), "red.png"},
+        {"not a font", uiFixture("red.png"), "red.png' does not open: not a TrueType or OpenType font"},
+        {"cut in half", folder.file("half.ttf"),
+         "half.ttf' does not open: the font file is cut short or damaged: table '"},
+        {"cut in its directory", folder.file("stub.ttf"),
+         "stub.ttf' does not open: the font file is cut short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -188,6 +199,50 @@ Rect litBox(const Image& image, int threshold = 100) {
     if (maxX < 0) return {};
     return Rect(static_cast<float>(minX), static_cast<float>(image.height - 1 - maxY),
                 static_cast<float>(maxX - minX + 1), static_cast<float>(maxY - minY + 1));
+}
+
+TEST_F(LabelTest, TextPastTheSizeLimitsShowsNothingAfterOneLine) {
+    // A font size of 20000 took 5.5 GB; a text area of 100000 x 100000 asked for 40 GB; a line
+    // past the largest texture (a damaged font made a 24-pixel line 107856 wide) cannot be drawn.
+    const struct {
+        const char* what;
+        const char* text;
+        float fontSize;
+        Size dimensions;
+        int maxSide;
+        const char* expected;
+    } cases[] = {
+        {"a huge font", "Hello there", 20000, Size::zero(), Texture2D::kFixedMaxSide,
+         "a font size of 20000 pixels is past the largest, 1024"},
+        {"a font size past int", "Hello there", 1e30f, Size::zero(), Texture2D::kFixedMaxSide,
+         "is past the largest, 1024"},
+        {"a huge area", "Hello there", 24, Size(100000, 100000), Texture2D::kFixedMaxSide,
+         "100000x100000 pixels is past the largest texture side, 4096"},
+        {"a line past the largest texture", "Hello there", 24, Size::zero(), 40,
+         "pixels is past the largest texture side, 40"},
+        // The area fits, but the one line drawn in it is taller than a texture may be.
+        {"a line past the largest texture in an area within it", "H", 48, Size(40, 40), 40,
+         "pixels, past the largest texture side, 40; not drawn"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Texture2D::setMaxSide(c.maxSide);
+        LogCapture log;
+        Label* made = label(c.text, c.fontSize, c.dimensions);
+        ASSERT_NE(made, nullptr) << "the font itself is fine";
+        const Texture2D* texture = made->getTexture();
+        Texture2D::setMaxSide(Texture2D::kFixedMaxSide);
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.levels()[0], LogLevel::Error);
+        EXPECT_NE(log.lines()[0].find(c.expected), std::string::npos) << log.lines()[0];
+        // Only the area within the limit keeps a (blank) texture; nothing else is drawn.
+        EXPECT_EQ(texture != nullptr, c.dimensions.width == 40);
+    }
+    // Back within the limits, the same label draws again.
+    Label* fine = label("Hello there", 20000);
+    ASSERT_NE(fine, nullptr);
+    fine->setFontSize(24);
+    EXPECT_NE(fine->getTexture(), nullptr);
 }
 
 TEST_F(LabelTest, AlignsTheTextInItsArea) {
