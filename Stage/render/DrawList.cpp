@@ -26,13 +26,18 @@ void DrawList::addTriangles(const Texture2D* texture, const ShaderProgram* shade
 
     const auto vertexStart = static_cast<uint32_t>(_vertices.size());
     bool extendsLast = false;
+    // A new command keeps the last one's base vertex while its vertices stay within 16-bit reach,
+    // so the renderer points the attributes once per 65,536 vertices rather than once per command:
+    // re-pointing them makes the GL driver redo its vertex set-up on the next draw.
+    uint32_t baseVertex = vertexStart;
     if (!_commands.empty()) {
         const DrawCommand& last = _commands.back();
-        extendsLast = last.texture == texture && last.shader == shader && last.blend == blend &&
-                      vertexStart + vertexCount - last.baseVertex <= kMaxVerticesPerCommand;
+        const bool reachable = vertexStart + vertexCount - last.baseVertex <= kMaxVerticesPerCommand;
+        if (reachable) baseVertex = last.baseVertex;
+        extendsLast = reachable && last.texture == texture && last.shader == shader && last.blend == blend;
     }
     if (!extendsLast) {
-        _commands.push_back({texture, shader, blend, vertexStart, static_cast<uint32_t>(_indices.size()), 0});
+        _commands.push_back({texture, shader, blend, baseVertex, static_cast<uint32_t>(_indices.size()), 0});
     }
     DrawCommand& command = _commands.back();
 

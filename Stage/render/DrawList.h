@@ -43,7 +43,9 @@ struct TexCoordBox {
 
 /// A run of indexed triangles drawn with one texture (null for plain colour), shader (null for the
 /// renderer's default of the command's kind) and blend. Its indices count from `baseVertex`, so they
-/// fit in 16 bits, the index size every GL ES 2 and WebGL device draws.
+/// fit in 16 bits, the index size every GL ES 2 and WebGL device draws. Consecutive commands share
+/// one base vertex while their vertices fit in 65,536 from it; a command's own vertices need not
+/// start there.
 struct DrawCommand {
     const Texture2D* texture = nullptr;
     const ShaderProgram* shader = nullptr;

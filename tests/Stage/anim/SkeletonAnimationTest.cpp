@@ -225,7 +225,10 @@ std::vector<DrawnQuad> drawnQuads(Node* node) {
     for (const DrawCommand& command : list.commands()) {
         for (uint32_t i = 0; i < command.indexCount / 6; ++i) {
             DrawnQuad quad{command.blend, {}};
-            for (int k = 0; k < 4; ++k) quad.corners[k] = list.vertices()[command.baseVertex + i * 4 + k];
+            // Corners k = 0, 1, 2 open the quad's six indices and corner 3 closes them.
+            const uint32_t first = command.firstIndex + i * 6;
+            const uint32_t at[4] = {first, first + 1, first + 2, first + 5};
+            for (int k = 0; k < 4; ++k) quad.corners[k] = list.vertices()[command.baseVertex + list.indices()[at[k]]];
             quads.push_back(quad);
         }
     }

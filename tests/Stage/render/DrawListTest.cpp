@@ -70,6 +70,20 @@ TEST(DrawListTest, IndicesOfAMergedCommandReachEachAppendsOwnVertices) {
     EXPECT_EQ(list.vertices()[command.baseVertex + first].x, 20.0f);
 }
 
+TEST(DrawListTest, CommandsThatChangeStateShareOneBaseVertex) {
+    DrawList list;
+    const BlendMode p = BlendMode::Premultiplied;
+    const Append appends[] = {{kTextureA, nullptr, p}, {kTextureB, nullptr, p}, {nullptr, kShader, p}};
+    for (int i = 0; i < 3; ++i) addQuadAt(list, appends[i], 10.0f * i);
+    ASSERT_EQ(list.commands().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const DrawCommand& command = list.commands()[i];
+        EXPECT_EQ(command.baseVertex, 0u) << "command " << i;
+        // Each command's first index lands on its own quad's bottom-left corner.
+        EXPECT_EQ(list.vertices()[command.baseVertex + list.indices()[command.firstIndex]].x, 10.0f * i);
+    }
+}
+
 TEST(DrawListTest, ACommandEndsBeforeItsVerticesOutgrowSixteenBitIndices) {
     DrawList list;
     const Append state{kTextureA, nullptr, BlendMode::Premultiplied};
