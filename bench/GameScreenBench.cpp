@@ -4,7 +4,8 @@
 // measured in the same run, and as a ratio:
 // - drawing that frame with our renderer, beside SDL's accelerated renderer drawing a copy of the
 //   same list with the same pictures (pixels compared);
-// - a full-board repaint, beside the floor of reading the 210 shown cells once from the model;
+// - a full-board repaint, unchanged and with one cell changed, beside the floor of reading the 210
+//   shown cells once from the model;
 // - frames of a game in progress without rendering, as frames per second of the whole app.
 // Allocations are counted by the program's own allocator.
 //
@@ -205,11 +206,27 @@ void BM_BoardRepaint(benchmark::State& state) {
     const double allocations =
         static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
     const double repaint = bestNanoseconds(200, [&] { g.screen->updateGrid(); });
+    // One cell of the top full row toggled between repaints: every cell re-dressed, every line
+    // stroked again.
+    Piece& toggled = g_logic->gridForTests()[Utility::getId(4, 1)];
+    const Piece kept = toggled;
+    const uint64_t beforeChanged = CountingAllocator::allocations();
+    const double changed = bestNanoseconds(200, [&] {
+        toggled = toggled.type == Piece::EMPTY ? kept : Piece{};
+        g.screen->updateGrid();
+    });
+    const double changedAllocations =
+        static_cast<double>(CountingAllocator::allocations() - beforeChanged) / (7 * 200);
+    toggled = kept;
+    g.screen->updateGrid();
     const double floor = bestNanoseconds(2000, [] { benchmark::DoNotOptimize(readShownCells()); });
     state.counters["repaint_ns"] = repaint;
     state.counters["cell_read_ns"] = floor;
     state.counters["x_cell_read"] = repaint / floor;
     state.counters["allocs_per_repaint"] = allocations;
+    state.counters["changed_repaint_ns"] = changed;
+    state.counters["changed_x_cell_read"] = changed / floor;
+    state.counters["allocs_per_changed_repaint"] = changedAllocations;
 }
 BENCHMARK(BM_BoardRepaint)->Unit(benchmark::kMicrosecond);
 

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "Stage/math/ColorMath.h"
+#include "Stage/render/Texture2D.h"
 
 namespace stage {
 
@@ -30,18 +31,26 @@ void DrawList::addTriangles(const Texture2D* texture, const ShaderProgram* shade
     // so the renderer points the attributes once per 65,536 vertices rather than once per command:
     // re-pointing them makes the GL driver redo its vertex set-up on the next draw.
     uint32_t baseVertex = vertexStart;
+    // A picture in a shared page draws with the page, so neighbours in one page batch.
+    const Texture2D* drawn = texture ? texture->drawnTexture() : nullptr;
     if (!_commands.empty()) {
         const DrawCommand& last = _commands.back();
         const bool reachable = vertexStart + vertexCount - last.baseVertex <= kMaxVerticesPerCommand;
         if (reachable) baseVertex = last.baseVertex;
-        extendsLast = reachable && last.texture == texture && last.shader == shader && last.blend == blend;
+        extendsLast = reachable && last.texture == drawn && last.shader == shader && last.blend == blend;
     }
     if (!extendsLast) {
-        _commands.push_back({texture, shader, blend, baseVertex, static_cast<uint32_t>(_indices.size()), 0});
+        _commands.push_back({drawn, shader, blend, baseVertex, static_cast<uint32_t>(_indices.size()), 0});
     }
     DrawCommand& command = _commands.back();
 
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
+    if (texture && texture->isInPage()) {
+        for (size_t i = vertexStart; i < _vertices.size(); ++i) {
+            _vertices[i].u = texture->pageU(_vertices[i].u);
+            _vertices[i].v = texture->pageV(_vertices[i].v);
+        }
+    }
     const auto offset = static_cast<uint16_t>(vertexStart - command.baseVertex);
     for (size_t i = 0; i < indexCount; ++i) {
         assert(indices[i] < vertexCount && "an index points past the vertices of its own append");

@@ -142,7 +142,10 @@ void TextureCache::finishAsyncLoad(const std::string& key, std::optional<Image> 
 
 Texture2D* TextureCache::insert(const std::string& key, Image image) {
     auto [entry, added] = _textures.try_emplace(key);
-    if (added) entry->second = RefPtr<Texture2D>(Texture2D::create(std::move(image)));
+    if (added) {
+        Texture2D* packed = _pages.add(image);
+        entry->second = RefPtr<Texture2D>(packed ? packed : Texture2D::create(std::move(image)));
+    }
     return entry->second.get();
 }
 
@@ -158,6 +161,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
 void TextureCache::removeAllTextures() {
     _byName.clear();
     _textures.clear();
+    _pages.closePage();
 }
 
 }  // namespace stage

@@ -3,13 +3,20 @@
 #include <vector>
 
 #include "Stage/render/DrawList.h"
+#include "Stage/render/Texture2D.h"
 
 namespace stage {
 namespace {
 
-// Only their addresses matter to the list.
-const auto* const kTextureA = reinterpret_cast<const Texture2D*>(0x1000);
-const auto* const kTextureB = reinterpret_cast<const Texture2D*>(0x2000);
+// Textures of their own (in no shared page), kept for the whole program; only the shader's
+// address matters to the list.
+const Texture2D* tinyTexture() {
+    auto* texture = Texture2D::create(Image{1, 1, {255, 255, 255, 255}});
+    texture->retain();
+    return texture;
+}
+const Texture2D* const kTextureA = tinyTexture();
+const Texture2D* const kTextureB = tinyTexture();
 const auto* const kShader = reinterpret_cast<const ShaderProgram*>(0x3000);
 
 struct Append {
