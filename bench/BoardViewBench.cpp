@@ -1,7 +1,8 @@
-// What one repaint of the game screen's board costs (every cell re-dressed and every outline
-// redrawn from the model, as on each UI event 1003), beside its floor: reading every visible cell
-// once through the board view's lookup, measured in the same run. The board is a busy one from a
-// game in progress, on the headless backend with the game's own layout and pictures.
+// What one repaint of the game screen's board costs (as on each UI event 1003; the board does not
+// change between these repaints, so each finds the model's cells as drawn and returns, while
+// bench_game also times repaints that re-dress and re-stroke it all), beside its floor: reading
+// every visible cell once through the board view's lookup, measured in the same run. The board is a
+// busy one from a game in progress, on the headless backend with the game's own layout and pictures.
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,7 @@
 // What drawing the board costs: building a frame's draw list from a board-like scene, and drawing
-// that list off screen with our GL ES renderer (Mesa's llvmpipe), beside SDL's own software
-// renderer drawing the same triangles with the same pictures in the same run. The scene is the
+// that list off screen with our GL ES renderer (Mesa's llvmpipe), beside SDL's own accelerated
+// renderer (its GL driver, under Xvfb) drawing the same triangles with the same pictures in the
+// same run. The scene is the
 // game screen's worst case: 220 cells of 44 x 44 with up to four side decorations each, and about
 // 1,000 outline lines. Each drawing figure carries its ratio to SDL's; draw calls per frame are
 // reported as counters.
@@ -9,13 +10,10 @@
 // GL context, as the game gets them), under Xvfb where there is no display:
 // bash scripts/bench-desktop.sh.
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,13 +23,12 @@
 #include "Stage/backend/sdl/DesktopApp.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
-#include "Stage/io/FileUtils.h"
 #include "Stage/render/Renderer.h"
-#include "Stage/render/TextureCache.h"
 #include "Stage/scene/DrawNode.h"
 #include "Stage/scene/LayerColor.h"
 #include "Stage/scene/Scene.h"
 #include "Stage/scene/Sprite.h"
+#include "bench/SdlBaseline.h"
 
 namespace {
 
@@ -57,12 +54,7 @@ struct Bench {
     RefPtr<Scene> scene;
     DrawList list;
 
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
-    std::map<const Texture2D*, SDL_Texture*> sdlTextures;
-    /// The list's triangles as SDL takes them: pixels, y downwards; indices per command.
-    std::vector<SDL_Vertex> sdlVertices;
-    std::vector<std::vector<int>> sdlIndices;
+    SdlBaseline sdl;
     size_t lines = 0;
     std::string error;
 };
@@ -115,46 +107,6 @@ Scene* makeBoard(size_t& lines) {
     return scene;
 }
 
-bool makeSdlSide(Bench& bench) {
-    bench.surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    bench.sdl = bench.surface ? SDL_CreateSoftwareRenderer(bench.surface) : nullptr;
-    if (!bench.sdl) {
-        bench.error = std::string("no SDL software renderer: ") + SDL_GetError();
-        return false;
-    }
-    for (const DrawCommand& command : bench.list.commands()) {
-        if (!command.texture || bench.sdlTextures.count(command.texture)) continue;
-        // The same file the texture cache loaded, found by its texture.
-        for (const char* kind : kKinds) {
-            for (const std::string& name :
-                 {std::string("res/Room/") + kind + ".png", std::string("res/Room/shadow") + kind + ".png"}) {
-                if (TextureCache::instance().getTextureForKey(name) != command.texture) continue;
-                SDL_Texture* texture =
-                    IMG_LoadTexture(bench.sdl, FileUtils::instance().fullPathForFilename(name).c_str());
-                if (!texture) {
-                    bench.error = "SDL cannot load " + name;
-                    return false;
-                }
-                SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-                bench.sdlTextures[command.texture] = texture;
-            }
-        }
-    }
-    // Converted once, outside the timing: SDL is handed triangles as ready as ours are.
-    for (const Vertex& v : bench.list.vertices()) {
-        bench.sdlVertices.push_back({{v.x, kHeight - v.y}, {v.r, v.g, v.b, v.a}, {v.u, v.v}});
-    }
-    for (const DrawCommand& command : bench.list.commands()) {
-        std::vector<int> indices;
-        for (uint32_t i = 0; i < command.indexCount; ++i) {
-            indices.push_back(
-                static_cast<int>(command.baseVertex + bench.list.indices()[command.firstIndex + i]));
-        }
-        bench.sdlIndices.push_back(std::move(indices));
-    }
-    return true;
-}
-
 /// A window whose drawable has the off-screen target's size, so both draw the same pixels.
 bool openDesktop(Bench& bench) {
     DesktopSettings settings;
@@ -194,8 +146,6 @@ Bench& bench() {
         Engine::instance().runWithScene(b->scene.get());
         Engine::instance().stepFrame();
         Engine::instance().drawScene(b->list);
-        // SDL's textures first: the GL side drops the pictures' pixels once it has uploaded them.
-        if (!makeSdlSide(*b)) return b;
         if (!g_desktop) {
             b->context = OffscreenContext::acquire();
             if (!b->context || !b->context->bindFramebuffer(kWidth, kHeight)) {
@@ -204,6 +154,9 @@ Bench& bench() {
             }
         }
         b->renderer = std::make_unique<Renderer>();
+        if (!b->sdl.open(kWidth, kHeight) || !b->sdl.load(b->list, Engine::instance().view().getVisibleRect())) {
+            b->error = b->sdl.error();
+        }
         return b;
     }();
     return *made;
@@ -216,29 +169,6 @@ void renderGl(Bench& b) {
     } else {
         b.context->finish();
     }
-}
-
-void renderSdl(Bench& b) {
-    SDL_SetRenderDrawColor(b.sdl, 0, 0, 0, 255);
-    SDL_RenderClear(b.sdl);
-    const auto& commands = b.list.commands();
-    for (size_t i = 0; i < commands.size(); ++i) {
-        SDL_Texture* texture = commands[i].texture ? b.sdlTextures.at(commands[i].texture) : nullptr;
-        SDL_RenderGeometry(b.sdl, texture, b.sdlVertices.data(), static_cast<int>(b.sdlVertices.size()),
-                           b.sdlIndices[i].data(), static_cast<int>(b.sdlIndices[i].size()));
-    }
-    SDL_RenderFlush(b.sdl);
-}
-
-/// Milliseconds of SDL's renderer for one frame of the same list: the best of a few frames.
-double sdlFrameMilliseconds(Bench& b) {
-    double best = 1e30;
-    for (int frame = 0; frame < 5; ++frame) {
-        const auto start = Clock::now();
-        renderSdl(b);
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    return best;
 }
 
 void reportList(benchmark::State& state, const Bench& b) {
@@ -263,31 +193,27 @@ BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 void BM_RenderGl(benchmark::State& state) {
     Bench& b = bench();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
-    state.SetLabel(g_desktop ? "desktop window" : "headless");
+    state.SetLabel(std::string(g_desktop ? "desktop window" : "headless") + ", SDL " + b.sdl.driverName());
     renderGl(b);  // uploads the pictures and builds the programs outside the timing
-    double seconds = 0;
+    double best = 1e30;
     for (auto _ : state) {
         const auto start = Clock::now();
         renderGl(b);
-        seconds += std::chrono::duration<double>(Clock::now() - start).count();
+        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    const double milliseconds = seconds * 1e3 / static_cast<double>(state.iterations());
-    const double sdl = sdlFrameMilliseconds(b);
-    state.counters["gl_ms"] = milliseconds;
+    // Best against best: the fastest frame of each, drawn in the same run.
+    const double sdl = b.sdl.bestFrameMilliseconds(10);
+    state.counters["gl_ms"] = best;
     state.counters["sdl_ms"] = sdl;
-    state.counters["x_sdl"] = milliseconds / sdl;
+    state.counters["x_sdl"] = best / sdl;
     state.counters["gl_draw_calls"] = b.renderer->drawCallCount();
+    if (b.context) {
+        state.counters["pixels_off_pct"] =
+            100.0 * SdlBaseline::differingShare(b.context->readPixels().pixels, b.sdl.drawnPixels(), 8);
+    }
     reportList(state, b);
 }
 BENCHMARK(BM_RenderGl)->Unit(benchmark::kMillisecond);
-
-void BM_RenderSdlSoftware(benchmark::State& state) {
-    Bench& b = bench();
-    if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
-    for (auto _ : state) renderSdl(b);
-    reportList(state, b);
-}
-BENCHMARK(BM_RenderSdlSoftware)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

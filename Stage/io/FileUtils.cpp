@@ -56,11 +56,13 @@ FileUtils::FileUtils() {
 void FileUtils::setResourceRoot(const std::string& folder) {
     _resourceRoot = folder;
     while (_resourceRoot.size() > 1 && _resourceRoot.back() == '/') _resourceRoot.pop_back();
+    ++_searchGeneration;
 }
 
 void FileUtils::addSearchPath(const std::string& folder) {
     if (std::find(_searchPaths.begin(), _searchPaths.end(), folder) == _searchPaths.end()) {
         _searchPaths.push_back(folder);
+        ++_searchGeneration;
     }
 }
 

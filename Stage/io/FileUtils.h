@@ -24,7 +24,13 @@ public:
     void addSearchPath(const std::string& folder);
     const std::vector<std::string>& searchPaths() const { return _searchPaths; }
     /// Replaces the whole search list (tests put back the list they found).
-    void setSearchPaths(std::vector<std::string> folders) { _searchPaths = std::move(folders); }
+    void setSearchPaths(std::vector<std::string> folders) {
+        _searchPaths = std::move(folders);
+        ++_searchGeneration;
+    }
+    /// Changes whenever the root or the search list does, so callers may keep what a name resolved
+    /// to until then.
+    uint64_t searchGeneration() const { return _searchGeneration; }
 
     /// The full path of the first match, or an empty string when the file is in no search path.
     std::string fullPathForFilename(const std::string& name) const;
@@ -47,6 +53,7 @@ private:
 
     std::string _resourceRoot;
     std::vector<std::string> _searchPaths;
+    uint64_t _searchGeneration = 0;
     std::string _writablePath;
 };
 

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "Stage/math/ColorMath.h"
+#include "Stage/render/Texture2D.h"
 
 namespace stage {
 
@@ -26,17 +27,30 @@ void DrawList::addTriangles(const Texture2D* texture, const ShaderProgram* shade
 
     const auto vertexStart = static_cast<uint32_t>(_vertices.size());
     bool extendsLast = false;
+    // A new command keeps the last one's base vertex while its vertices stay within 16-bit reach,
+    // so the renderer points the attributes once per 65,536 vertices rather than once per command:
+    // re-pointing them makes the GL driver redo its vertex set-up on the next draw.
+    uint32_t baseVertex = vertexStart;
+    // A picture in a shared page draws with the page, so neighbours in one page batch.
+    const Texture2D* drawn = texture ? texture->drawnTexture() : nullptr;
     if (!_commands.empty()) {
         const DrawCommand& last = _commands.back();
-        extendsLast = last.texture == texture && last.shader == shader && last.blend == blend &&
-                      vertexStart + vertexCount - last.baseVertex <= kMaxVerticesPerCommand;
+        const bool reachable = vertexStart + vertexCount - last.baseVertex <= kMaxVerticesPerCommand;
+        if (reachable) baseVertex = last.baseVertex;
+        extendsLast = reachable && last.texture == drawn && last.shader == shader && last.blend == blend;
     }
     if (!extendsLast) {
-        _commands.push_back({texture, shader, blend, vertexStart, static_cast<uint32_t>(_indices.size()), 0});
+        _commands.push_back({drawn, shader, blend, baseVertex, static_cast<uint32_t>(_indices.size()), 0});
     }
     DrawCommand& command = _commands.back();
 
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
+    if (texture && texture->isInPage()) {
+        for (size_t i = vertexStart; i < _vertices.size(); ++i) {
+            _vertices[i].u = texture->pageU(_vertices[i].u);
+            _vertices[i].v = texture->pageV(_vertices[i].v);
+        }
+    }
     const auto offset = static_cast<uint16_t>(vertexStart - command.baseVertex);
     for (size_t i = 0; i < indexCount; ++i) {
         assert(indices[i] < vertexCount && "an index points past the vertices of its own append");

@@ -41,9 +41,12 @@ struct TexCoordBox {
     float left = 0, right = 1, top = 0, bottom = 1;
 };
 
-/// A run of indexed triangles drawn with one texture (null for plain colour), shader (null for the
+/// A run of indexed triangles drawn with one texture (null for plain colour; the page of pictures
+/// that lie in a shared page, with their texture coordinates mapped into it), shader (null for the
 /// renderer's default of the command's kind) and blend. Its indices count from `baseVertex`, so they
-/// fit in 16 bits, the index size every GL ES 2 and WebGL device draws.
+/// fit in 16 bits, the index size every GL ES 2 and WebGL device draws. Consecutive commands share
+/// one base vertex while their vertices fit in 65,536 from it; a command's own vertices need not
+/// start there.
 struct DrawCommand {
     const Texture2D* texture = nullptr;
     const ShaderProgram* shader = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Stage/base/Ref.h"
+#include "Stage/base/RefPtr.h"
 #include "Stage/math/Size.h"
 #include "Stage/render/Image.h"
 
@@ -17,6 +18,12 @@ class Texture2D : public Ref {
 public:
     /// A texture over a non-empty picture; autoreleased (the caller owns nothing).
     static Texture2D* create(Image image);
+    /// A picture of `width` x `height` pixels at (`x`, `y`) from the top-left of `page` (retained),
+    /// whose GL texture draws it; autoreleased. `PicturePages` makes these.
+    static Texture2D* createInPage(Texture2D* page, int x, int y, int width, int height);
+    /// A transparent page of `width` x `height` pixels that keeps its pixels after the upload, so
+    /// pictures written into it later (`writePixels`) go to the GPU on its next draw; autoreleased.
+    static Texture2D* createPage(int width, int height);
     ~Texture2D() override;
 
     /// Headless runs and runs before any GL context: the same limit everywhere, so results do not
@@ -39,22 +46,43 @@ public:
     /// The picture's size in design points.
     Size getContentSize() const { return {static_cast<float>(_width), static_cast<float>(_height)}; }
 
-    /// True until the pixels have gone to the GPU.
-    bool hasPixels() const { return !_pixels.empty(); }
-    bool isUploaded() const { return _glName != 0; }
+    /// True until the pixels have gone to the GPU (a picture in a page: the page's).
+    bool hasPixels() const { return _page ? _page->hasPixels() : !_pixels.empty(); }
+    bool isUploaded() const { return _page ? _page->isUploaded() : _glName != 0; }
 
-    /// The GL texture name, uploading the pixels on the first call and freeing the CPU copy then.
+    /// True for a picture in a shared page: the page's GL texture draws it, and its texture
+    /// coordinates map into the page's through `pageU` / `pageV`.
+    bool isInPage() const { return _page.get() != nullptr; }
+    /// The texture whose GL name draws this picture: its page, or itself.
+    const Texture2D* drawnTexture() const { return _page ? _page.get() : this; }
+    /// A texture coordinate of this picture (0..1) as one of the texture that draws it.
+    float pageU(float u) const { return _pageU0 + u * _pageUScale; }
+    float pageV(float v) const { return _pageV0 + v * _pageVScale; }
+
+    /// Copies `image` into this texture's pixels with its top-left at (`x`, `y`), framed by
+    /// `border` copies of its edge pixels; everything must lie inside. A page takes pictures at any
+    /// time; any other texture only before its upload.
+    void writePixels(const Image& image, int x, int y, int border);
+
+    /// The GL texture name (a picture in a page: the page's), uploading the pixels on the first call
+    /// and freeing the CPU copy then (a page keeps it, and uploads rows written since).
     /// For the renderer only: needs its GL context current.
     unsigned glName() const;
 
 private:
     explicit Texture2D(Image image);
+    Texture2D(Texture2D* page, int x, int y, int width, int height);
 
     int _width;
     int _height;
     // Uploading is a cache of the same picture on the GPU, so it may happen through a const texture.
     mutable std::vector<uint8_t> _pixels;
     mutable unsigned _glName = 0;
+    RefPtr<Texture2D> _page;
+    bool _isPage = false;
+    /// Rows of a page written since its upload, [top, bottom); empty when top >= bottom.
+    mutable int _staleTop = 0, _staleBottom = 0;
+    float _pageU0 = 0, _pageV0 = 0, _pageUScale = 1, _pageVScale = 1;
 };
 
 }  // namespace stage

@@ -48,13 +48,35 @@ std::string TextureCache::keyFor(const std::string& file) {
     return error ? path : absolute.lexically_normal().string();
 }
 
+Texture2D* TextureCache::findByName(const std::string& file) const {
+    if (_byNameGeneration != FileUtils::instance().searchGeneration()) {
+        _byName.clear();
+        _byNameGeneration = FileUtils::instance().searchGeneration();
+        return nullptr;
+    }
+    const auto found = _byName.find(file);
+    return found == _byName.end() ? nullptr : found->second;
+}
+
+void TextureCache::rememberName(const std::string& file, Texture2D* texture) const {
+    if (_byNameGeneration != FileUtils::instance().searchGeneration()) {
+        _byName.clear();
+        _byNameGeneration = FileUtils::instance().searchGeneration();
+    }
+    _byName[file] = texture;
+}
+
 Texture2D* TextureCache::addImage(const std::string& file) {
+    if (Texture2D* known = findByName(file)) return known;
     const std::string key = keyFor(file);
     if (key.empty()) {
         STAGE_LOG(LogLevel::Error, "TextureCache: picture \"%s\" not found", file.c_str());
         return nullptr;
     }
-    if (auto found = _textures.find(key); found != _textures.end()) return found->second.get();
+    if (auto found = _textures.find(key); found != _textures.end()) {
+        rememberName(file, found->second.get());
+        return found->second.get();
+    }
     if (!_decoder) {
         STAGE_LOG(LogLevel::Error, "TextureCache: no picture decoder installed, cannot load \"%s\"",
                   file.c_str());
@@ -66,7 +88,9 @@ Texture2D* TextureCache::addImage(const std::string& file) {
         STAGE_LOG(LogLevel::Error, "TextureCache: cannot load \"%s\": %s", key.c_str(), error.c_str());
         return nullptr;
     }
-    return insert(key, std::move(*image));
+    Texture2D* texture = insert(key, std::move(*image));
+    rememberName(file, texture);
+    return texture;
 }
 
 void TextureCache::addImageAsync(const std::string& file, Completion done) {
@@ -127,18 +151,26 @@ void TextureCache::finishAsyncLoad(const std::string& key, std::optional<Image> 
 
 Texture2D* TextureCache::insert(const std::string& key, Image image) {
     auto [entry, added] = _textures.try_emplace(key);
-    if (added) entry->second = RefPtr<Texture2D>(Texture2D::create(std::move(image)));
+    if (added) {
+        Texture2D* packed = _pages.add(image);
+        entry->second = RefPtr<Texture2D>(packed ? packed : Texture2D::create(std::move(image)));
+    }
     return entry->second.get();
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
+    if (Texture2D* known = findByName(file)) return known;
     const std::string key = keyFor(file);
     const auto found = _textures.find(key);
-    return found == _textures.end() ? nullptr : found->second.get();
+    if (found == _textures.end()) return nullptr;
+    rememberName(file, found->second.get());
+    return found->second.get();
 }
 
 void TextureCache::removeAllTextures() {
+    _byName.clear();
     _textures.clear();
+    _pages.closePage();
 }
 
 }  // namespace stage

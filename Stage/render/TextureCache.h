@@ -1,19 +1,24 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Stage/base/RefPtr.h"
 #include "Stage/render/PictureDecoder.h"
+#include "Stage/render/PicturePages.h"
 #include "Stage/render/Texture2D.h"
 
 namespace stage {
 
 /// The textures of picture files, loaded once and kept by the file's full path (so two names that
-/// reach one file share one texture). Main thread only; asynchronous loads decode on the engine's
+/// reach one file share one texture). Small pictures are packed into shared pages (`PicturePages`)
+/// as they load; the game keeps asking for them by their file names. A name that has found its texture once finds it again from
+/// memory, without touching the file system, until the search paths change or the texture is removed. Main thread only; asynchronous loads decode on the engine's
 /// texture-loading worker and finish on the main thread.
 ///
 /// The cache holds one reference to each texture until it is removed; pointers it hands out stay
@@ -54,9 +59,18 @@ private:
     void finishAsyncLoad(const std::string& key, std::optional<Image> image, const std::string& error);
     /// Keeps a texture for `image` under `key` (or the one cached meanwhile) and returns it.
     Texture2D* insert(const std::string& key, Image image);
+    /// The cached texture `file` was last found under, from memory only; nullptr when unknown.
+    Texture2D* findByName(const std::string& file) const;
+    void rememberName(const std::string& file, Texture2D* texture) const;
 
     std::shared_ptr<const PictureDecoder> _decoder;
     std::map<std::string, RefPtr<Texture2D>> _textures;
+    /// Small pictures go into its shared pages, so sprites of different pictures batch.
+    PicturePages _pages;
+    /// Names as the game spells them, to textures of `_textures`; emptied when the search paths
+    /// change or textures are removed. A repaint by name then costs one hash look-up.
+    mutable std::unordered_map<std::string, Texture2D*> _byName;
+    mutable uint64_t _byNameGeneration = 0;
     /// Completions waiting for a file that is being decoded, by key.
     std::map<std::string, std::vector<Completion>> _loading;
 };

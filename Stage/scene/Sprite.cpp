@@ -33,6 +33,9 @@ bool Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
+    // A repaint re-dresses every cell with what it mostly shows already.
+    const Rect whole = texture ? Rect(Vec2::zero(), texture->getContentSize()) : Rect::zero();
+    if (texture == _texture.get() && _textureRect == whole && getContentSize() == whole.size) return;
     _texture = texture;
     setTextureRect(texture ? Rect(Vec2::zero(), texture->getContentSize()) : Rect::zero());
 }

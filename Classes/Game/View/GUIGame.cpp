@@ -250,7 +250,6 @@ void GUIGame::initCells() {
 }
 
 void GUIGame::initGraphics() {
-    const stage::Size window = stage::Engine::instance().view().getFrameSize();
     if (!_lineLayer) {
         _lineLayer = stage::DrawNode::create(2);
         // A repaint refills the layer within this room, so it never allocates.
@@ -258,19 +257,37 @@ void GUIGame::initGraphics() {
         addChild(_lineLayer);
     }
     _lineLayer->clear();
+    _lineLayer->setLineWidth(outlineWidth());
+    // The lines are gone: the next repaint draws the whole board again.
+    _paintedValid = false;
+}
+
+float GUIGame::outlineWidth() {
+    const stage::Size window = stage::Engine::instance().view().getFrameSize();
     const float density = stage::Device::instance().screenDensity();
-    float width = 2;
-    if (density > 480) {
-        width = 6;
-    } else if (density > 320) {
-        width = 4;
-    } else if (window.height / window.width < 1.6f) {
-        width = 6;
+    if (density > 480) return 6;
+    if (density > 320) return 4;
+    return window.height / window.width < 1.6f ? 6 : 2;
+}
+
+bool GUIGame::boardChanged() {
+    bool changed = !_paintedValid;
+    for (int row = 0; row < BUILT_ROWS; ++row) {
+        for (int column = 1; column <= BOARD_COLUMNS; ++column) {
+            const Piece& cell = g_logic->getPiece(row * Utility::COLUMNS + column);
+            Piece& painted = _paintedCells[row * BOARD_COLUMNS + column - 1];
+            if (cell.type != painted.type || cell.serial != painted.serial) {
+                painted = cell;
+                changed = true;
+            }
+        }
     }
-    _lineLayer->setLineWidth(width);
+    return changed;
 }
 
 void GUIGame::updateGrid() {
+    // Many repaints follow an event that left the board as it was; those return here.
+    if (!boardChanged() && _lineLayer->getLineWidth() == outlineWidth()) return;
     initGraphics();
     const World& world = *g_logic;
     for (int row = 0; row < SHOWN_ROWS; ++row) {
@@ -297,6 +314,7 @@ void GUIGame::updateGrid() {
             if (count > 0) drawLine(index, cell.type, getTypeBorder(count, flags));
         }
     }
+    _paintedValid = true;
 }
 
 stage::Color3B GUIGame::getColor(int kind) {
@@ -567,6 +585,7 @@ void GUIGame::onTouchEnded(const stage::Touch& touch) {
 
 void GUIGame::initGame() {
     _lineLayer->clear();
+    _paintedValid = false;
     // A count-up still running from the last game would write its old score over the "0".
     _scoreText->stopAllActions();
     _levelText->setString("1");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Game/Model/Piece.h"
 #include "Stage/math/Color3B.h"
 
 namespace stage {
@@ -68,11 +69,13 @@ public:
     /// Builds the 220 hidden cells on "imgBG", from the place of "imgRootBoard" (the centre of the
     /// bottom-left cell) on the 44-point pitch stretched by the screen's fit scales. Once.
     void initCells();
-    /// Makes the line layer on first use, empties it and sets its line width in pixels from the
-    /// screen density and the window's shape: 6 from 481 dpi, 4 from 321, else 2 (6 when the window
-    /// is less than 1.6 times as high as wide).
+    /// Makes the line layer on first use, empties it and sets its line width (`outlineWidth`).
     void initGraphics();
-    /// Repaints every shown cell and every outline from the model (`g_logic`).
+    /// The outline width in pixels from the screen density and the window's shape: 6 from 481 dpi,
+    /// 4 from 321, else 2 (6 when the window is less than 1.6 times as high as wide).
+    static float outlineWidth();
+    /// Repaints every shown cell and every outline from the model (`g_logic`). Returns at once when
+    /// the model's cells (rows 0..21) and the line width are what the last repaint drew.
     void updateGrid();
     /// The colour of a piece kind (0..6).
     static stage::Color3B getColor(int kind);
@@ -136,6 +139,9 @@ public:
     int getRunningRowClears() const { return _runningRowClears; }
 
 private:
+    /// Copies the model's cells of rows 0..21 into `_paintedCells`; true when any differed or the
+    /// copy was not what is drawn.
+    bool boardChanged();
     /// Strokes the lines of outline `code` around the cell at `index`: the joints in the kind's
     /// colour first, then the white sides.
     void drawOutline(int index, int kind, int code);
@@ -164,6 +170,9 @@ private:
     stage::ImageView* _boardMarker = nullptr;
     stage::DrawNode* _lineLayer = nullptr;
     std::array<ImagePiece*, BOARD_COLUMNS * BUILT_ROWS> _cells{};
+    /// The model's cells as the last repaint drew them, by view index; valid while `_paintedValid`.
+    std::array<Piece, BOARD_COLUMNS * BUILT_ROWS> _paintedCells{};
+    bool _paintedValid = false;
     std::vector<ImageBrick*> _previews;
     int _runningRowClears = 0;
     /// The name of the first control `initGUI` did not find, empty when all were there.

@@ -7,6 +7,7 @@
 #include "Stage/anim/ArmatureFactory.h"
 #include "Stage/anim/PlaybackLimits.h"
 #include "Stage/render/DrawList.h"
+#include "Stage/render/TextureCache.h"
 #include "tests/Stage/anim/AnimFixtures.h"
 #include "tests/Stage/anim/AnimNodeFixture.h"
 #include "tests/Stage/base/LogCapture.h"
@@ -203,7 +204,8 @@ TEST_F(ArmatureDisplayTest, DrawsTheSetupDisplaysWithTheSlotColourAndTheTint) {
     EXPECT_NEAR(centreX, 20 + 16 * std::cos(3.14159265f / 6), 1e-3);
     EXPECT_NEAR(centreY, 10 - 16 * std::sin(3.14159265f / 6), 1e-3);
     // Its picture's top edge (v = 0) stays on top: the corners 2 and 3 lie above 0 and 1.
-    EXPECT_FLOAT_EQ(v[3].v, 0.0f);
+    // (In the picture's own coordinates, which the list maps into the picture's shared page.)
+    EXPECT_FLOAT_EQ(v[3].v, TextureCache::instance().getTextureForKey(animFixture("arm.png"))->pageV(0.0f));
     EXPECT_GT(v[3].y - v[0].y, 0.0f);
     // Slot alpha 50 %, premultiplied, times the tint.
     EXPECT_EQ(v[0].a, 128);

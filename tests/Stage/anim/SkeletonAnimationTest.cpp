@@ -5,6 +5,7 @@
 #include "Stage/anim/PlaybackLimits.h"
 #include "Stage/anim/SkeletonAnimation.h"
 #include "Stage/render/DrawList.h"
+#include "Stage/render/TextureCache.h"
 #include "tests/Stage/anim/AnimFixtures.h"
 #include "tests/Stage/anim/AnimNodeFixture.h"
 #include "tests/Stage/base/LogCapture.h"
@@ -239,6 +240,12 @@ TEST_F(SkeletonAnimationTest, MixTimesAreKeptPerPair) {
     EXPECT_FLOAT_EQ(arm->getMix("blink", "swing"), 0.0f);
 }
 
+/// The arm's picture as the texture cache keeps it: the draw list maps texture coordinates of
+/// the picture into its shared page.
+const Texture2D* armPicture() {
+    return TextureCache::instance().getTextureForKey(animFixture("arm.png"));
+}
+
 /// The quads the node draws, as (blend, colour of the first corner, texture coordinates).
 struct DrawnQuad {
     BlendMode blend;
@@ -251,7 +258,10 @@ std::vector<DrawnQuad> drawnQuads(Node* node) {
     for (const DrawCommand& command : list.commands()) {
         for (uint32_t i = 0; i < command.indexCount / 6; ++i) {
             DrawnQuad quad{command.blend, {}};
-            for (int k = 0; k < 4; ++k) quad.corners[k] = list.vertices()[command.baseVertex + i * 4 + k];
+            // Corners k = 0, 1, 2 open the quad's six indices and corner 3 closes them.
+            const uint32_t first = command.firstIndex + i * 6;
+            const uint32_t at[4] = {first, first + 1, first + 2, first + 5};
+            for (int k = 0; k < 4; ++k) quad.corners[k] = list.vertices()[command.baseVertex + list.indices()[at[k]]];
             quads.push_back(quad);
         }
     }
@@ -270,10 +280,10 @@ TEST_F(SkeletonAnimationTest, DrawsEachShownSlotInDrawOrderWithItsRegionAndBlend
     EXPECT_FLOAT_EQ(bar[0].y, 195.0f);
     EXPECT_FLOAT_EQ(bar[2].x, 150.0f);
     EXPECT_FLOAT_EQ(bar[2].y, 205.0f);
-    EXPECT_FLOAT_EQ(bar[0].u, 0.0f);
-    EXPECT_FLOAT_EQ(bar[0].v, 8.0f / 32.0f);
-    EXPECT_FLOAT_EQ(bar[2].u, 0.5f);
-    EXPECT_FLOAT_EQ(bar[2].v, 0.0f);
+    EXPECT_FLOAT_EQ(bar[0].u, armPicture()->pageU(0.0f));
+    EXPECT_FLOAT_EQ(bar[0].v, armPicture()->pageV(8.0f / 32.0f));
+    EXPECT_FLOAT_EQ(bar[2].u, armPicture()->pageU(0.5f));
+    EXPECT_FLOAT_EQ(bar[2].v, armPicture()->pageV(0.0f));
     EXPECT_EQ(quads[0].blend, BlendMode::Premultiplied);
     // The tip, stored turned in the page and turned 90 degrees on its bone: its picture's
     // bottom-left corner reads the top-left of its box in the page.
@@ -281,10 +291,10 @@ TEST_F(SkeletonAnimationTest, DrawsEachShownSlotInDrawOrderWithItsRegionAndBlend
     EXPECT_EQ(quads[2].blend, BlendMode::Additive);
     EXPECT_NEAR(tip[0].x, 194.0f, 1e-4);
     EXPECT_NEAR(tip[0].y, 192.0f, 1e-4);
-    EXPECT_FLOAT_EQ(tip[0].u, 0.0f);
-    EXPECT_FLOAT_EQ(tip[0].v, 0.5f);
-    EXPECT_FLOAT_EQ(tip[2].u, 8.0f / 64.0f);
-    EXPECT_FLOAT_EQ(tip[2].v, 1.0f);
+    EXPECT_FLOAT_EQ(tip[0].u, armPicture()->pageU(0.0f));
+    EXPECT_FLOAT_EQ(tip[0].v, armPicture()->pageV(0.5f));
+    EXPECT_FLOAT_EQ(tip[2].u, armPicture()->pageU(8.0f / 64.0f));
+    EXPECT_FLOAT_EQ(tip[2].v, armPicture()->pageV(1.0f));
 }
 
 TEST_F(SkeletonAnimationTest, SkinReplacesItsAttachmentsAndTheDefaultSkinFillsTheRest) {
@@ -301,8 +311,8 @@ TEST_F(SkeletonAnimationTest, SkinReplacesItsAttachmentsAndTheDefaultSkinFillsTh
     EXPECT_FLOAT_EQ(disc[0].y, -7.0f);
     EXPECT_FLOAT_EQ(disc[2].x, 65.0f);
     EXPECT_FLOAT_EQ(disc[2].y, 7.0f);
-    EXPECT_FLOAT_EQ(disc[3].u, 33.0f / 64.0f);
-    EXPECT_FLOAT_EQ(disc[3].v, 1.0f / 32.0f);
+    EXPECT_FLOAT_EQ(disc[3].u, armPicture()->pageU(33.0f / 64.0f));
+    EXPECT_FLOAT_EQ(disc[3].v, armPicture()->pageV(1.0f / 32.0f));
     // The skin's attachment colour (alpha 0xc0) comes premultiplied.
     EXPECT_EQ(disc[0].a, 0xc0);
     EXPECT_EQ(disc[0].r, 0xc0);

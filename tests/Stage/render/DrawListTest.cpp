@@ -3,13 +3,20 @@
 #include <vector>
 
 #include "Stage/render/DrawList.h"
+#include "Stage/render/Texture2D.h"
 
 namespace stage {
 namespace {
 
-// Only their addresses matter to the list.
-const auto* const kTextureA = reinterpret_cast<const Texture2D*>(0x1000);
-const auto* const kTextureB = reinterpret_cast<const Texture2D*>(0x2000);
+// Textures of their own (in no shared page), kept for the whole program; only the shader's
+// address matters to the list.
+const Texture2D* tinyTexture() {
+    auto* texture = Texture2D::create(Image{1, 1, {255, 255, 255, 255}});
+    texture->retain();
+    return texture;
+}
+const Texture2D* const kTextureA = tinyTexture();
+const Texture2D* const kTextureB = tinyTexture();
 const auto* const kShader = reinterpret_cast<const ShaderProgram*>(0x3000);
 
 struct Append {
@@ -68,6 +75,20 @@ TEST(DrawListTest, IndicesOfAMergedCommandReachEachAppendsOwnVertices) {
     // The third quad's first triangle starts at its own bottom-left corner.
     const uint16_t first = list.indices()[command.firstIndex + 12];
     EXPECT_EQ(list.vertices()[command.baseVertex + first].x, 20.0f);
+}
+
+TEST(DrawListTest, CommandsThatChangeStateShareOneBaseVertex) {
+    DrawList list;
+    const BlendMode p = BlendMode::Premultiplied;
+    const Append appends[] = {{kTextureA, nullptr, p}, {kTextureB, nullptr, p}, {nullptr, kShader, p}};
+    for (int i = 0; i < 3; ++i) addQuadAt(list, appends[i], 10.0f * i);
+    ASSERT_EQ(list.commands().size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const DrawCommand& command = list.commands()[i];
+        EXPECT_EQ(command.baseVertex, 0u) << "command " << i;
+        // Each command's first index lands on its own quad's bottom-left corner.
+        EXPECT_EQ(list.vertices()[command.baseVertex + list.indices()[command.firstIndex]].x, 10.0f * i);
+    }
 }
 
 TEST(DrawListTest, ACommandEndsBeforeItsVerticesOutgrowSixteenBitIndices) {

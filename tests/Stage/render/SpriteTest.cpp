@@ -44,7 +44,7 @@ TEST_F(SpriteTest, ASpriteFromAFileShowsTheWholePictureAboutItsCentre) {
     sprite->setPosition(100, 50);
     const DrawList list = visit(sprite.get());
     ASSERT_EQ(list.commands().size(), 1u);
-    EXPECT_EQ(list.commands()[0].texture, sprite->getTexture());
+    EXPECT_EQ(list.commands()[0].texture, sprite->getTexture()->drawnTexture());
     ASSERT_EQ(list.vertices().size(), 4u);
     EXPECT_EQ(Vec2(list.vertices()[0].x, list.vertices()[0].y), Vec2(76, 26));
     EXPECT_EQ(Vec2(list.vertices()[2].x, list.vertices()[2].y), Vec2(124, 74));
@@ -96,10 +96,12 @@ TEST_F(SpriteTest, FlipsMirrorTheTextureCoordinates) {
         sprite->setFlippedX(c.flipX);
         sprite->setFlippedY(c.flipY);
         const DrawList list = visit(sprite.get());
-        EXPECT_EQ(list.vertices()[0].u, c.bottomLeftU);
-        EXPECT_EQ(list.vertices()[0].v, c.bottomLeftV);
-        EXPECT_EQ(list.vertices()[2].u, 1 - c.bottomLeftU) << "the opposite corner mirrors too";
-        EXPECT_EQ(list.vertices()[2].v, 1 - c.bottomLeftV);
+        // In the picture's own coordinates, as the list maps them into its shared page.
+        const Texture2D* t = sprite->getTexture();
+        EXPECT_EQ(list.vertices()[0].u, t->pageU(c.bottomLeftU));
+        EXPECT_EQ(list.vertices()[0].v, t->pageV(c.bottomLeftV));
+        EXPECT_EQ(list.vertices()[2].u, t->pageU(1 - c.bottomLeftU)) << "the opposite corner mirrors too";
+        EXPECT_EQ(list.vertices()[2].v, t->pageV(1 - c.bottomLeftV));
     }
 }
 
@@ -124,10 +126,11 @@ TEST_F(SpriteTest, ATextureRectShowsOnlyThatPartAndSizesTheSprite) {
     const DrawList list = visit(sprite.get());
     const Vertex& bottomLeft = list.vertices()[0];
     const Vertex& topRight = list.vertices()[2];
-    EXPECT_EQ(bottomLeft.u, 0.5f);
-    EXPECT_EQ(bottomLeft.v, 0.5f);
-    EXPECT_EQ(topRight.u, 1.0f);
-    EXPECT_EQ(topRight.v, 0.0f);
+    const Texture2D* t = sprite->getTexture();
+    EXPECT_EQ(bottomLeft.u, t->pageU(0.5f));
+    EXPECT_EQ(bottomLeft.v, t->pageV(0.5f));
+    EXPECT_EQ(topRight.u, t->pageU(1.0f));
+    EXPECT_EQ(topRight.v, t->pageV(0.0f));
     // Filtering blends in the neighbours towards the rect's inner edges; its middle is the pixel.
     EXPECT_TRUE(pixelNear(draw(list), 50, 50, {0, 255, 0, 255}, 2));
 }

@@ -110,6 +110,27 @@ TEST_F(BoardViewTest, AnEmptyBoardHidesEveryCellAndDrawsNoLine) {
     for (int index = 0; index < 220; ++index) EXPECT_FALSE(screen->getCell(index)->isVisible()) << index;
 }
 
+// A repaint of an unchanged board returns at once, but never over a board that was cleared
+// meanwhile: a new game hides the cells, and the same model board must come back whole.
+TEST_F(BoardViewTest, ARepaintAfterANewGameDrawsAnUnchangedBoardAgain) {
+    const std::vector<std::string> board = {"oo........", "oo........"};
+    const size_t lines = paint(board, "oO").size();
+    ASSERT_GT(lines, 0u);
+    screen->updateGrid();
+    EXPECT_EQ(screen->getLineLayer()->getSegmentCount(), lines) << "an unchanged board keeps its lines";
+
+    screen->initGame();
+    EXPECT_EQ(shownPictures(2), (std::vector<std::string>{"..........", ".........."}));
+    screen->updateGrid();
+    EXPECT_EQ(shownPictures(2), (std::vector<std::string>{"OO........", "OO........"}));
+    EXPECT_EQ(screen->getLineLayer()->getSegmentCount(), lines);
+
+    // Emptied lines (the layer's own set-up) are drawn again too.
+    screen->initGraphics();
+    screen->updateGrid();
+    EXPECT_EQ(screen->getLineLayer()->getSegmentCount(), lines);
+}
+
 TEST_F(BoardViewTest, AnOInTheCornerDrawsItsFourCornersWithTheSquaresJoints) {
     const std::vector<Segment>& lines = paint({"oo........", "oo........"}, "oO");
     EXPECT_EQ(shownPictures(2), (std::vector<std::string>{"OO........", "OO........"}));

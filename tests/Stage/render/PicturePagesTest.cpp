@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "Stage/render/PicturePages.h"
+#include "tests/Stage/render/RenderFixture.h"
+
+namespace stage {
+namespace {
+
+class PicturePagesTest : public RenderFixture {};
+
+/// A picture of one opaque colour.
+Image filled(int width, int height, Color4B color) {
+    Image image{width, height, {}};
+    for (int i = 0; i < width * height; ++i) image.pixels.insert(image.pixels.end(), {color.r, color.g, color.b, color.a});
+    return image;
+}
+
+TEST_F(PicturePagesTest, SmallPicturesShareAPageAndKeepTheirOwnSize) {
+    PicturePages atlas;
+    RefPtr<Texture2D> red(atlas.add(filled(10, 6, {255, 0, 0, 255})));
+    RefPtr<Texture2D> blue(atlas.add(filled(4, 4, {0, 0, 255, 255})));
+    ASSERT_TRUE(red && blue);
+    EXPECT_TRUE(red->isInPage());
+    EXPECT_EQ(red->getContentSize(), Size(10, 6));
+    EXPECT_EQ(red->drawnTexture(), blue->drawnTexture());
+    EXPECT_TRUE(red->hasPixels());
+    EXPECT_FALSE(red->isUploaded());
+
+    // Too large for a page: the caller keeps a texture of its own.
+    EXPECT_EQ(atlas.add(filled(PicturePages::kMaxWidth + 1, 4, {0, 0, 0, 255})), nullptr);
+    EXPECT_EQ(atlas.add(filled(4, PicturePages::kMaxHeight + 1, {0, 0, 0, 255})), nullptr);
+}
+
+// Each picture magnified across the framebuffer with linear filtering: its edges show its own
+// colour, never the neighbour's, and both draw in one call.
+TEST_F(PicturePagesTest, MagnifiedNeighboursDoNotBleedAndDrawInOneCall) {
+    PicturePages atlas;
+    RefPtr<Texture2D> red(atlas.add(filled(3, 3, {255, 0, 0, 255})));
+    RefPtr<Texture2D> green(atlas.add(filled(3, 3, {0, 255, 0, 255})));
+    ASSERT_TRUE(red && green);
+    DrawList list;
+    addQuad(list, {0, 0, 50, 100}, {255, 255, 255, 255}, red.get());
+    addQuad(list, {50, 0, 50, 100}, {255, 255, 255, 255}, green.get());
+    ASSERT_EQ(list.commands().size(), 1u);
+    const Image pixels = draw(list);
+    EXPECT_EQ(renderer_->drawCallCount(), 1u);
+    EXPECT_TRUE(red->isUploaded());
+    for (const int y : {0, 50, 99}) {
+        for (const int x : {0, 25, 49}) EXPECT_TRUE(pixelNear(pixels, x, y, {255, 0, 0, 255})) << x << "," << y;
+        for (const int x : {50, 75, 99}) EXPECT_TRUE(pixelNear(pixels, x, y, {0, 255, 0, 255})) << x << "," << y;
+    }
+}
+
+TEST_F(PicturePagesTest, APictureAddedAfterThePageWentToTheGpuDrawsToo) {
+    PicturePages atlas;
+    RefPtr<Texture2D> red(atlas.add(filled(4, 4, {255, 0, 0, 255})));
+    DrawList first;
+    addQuad(first, {0, 0, 100, 100}, {255, 255, 255, 255}, red.get());
+    EXPECT_TRUE(pixelNear(draw(first), 50, 50, {255, 0, 0, 255}));
+    ASSERT_TRUE(red->isUploaded());
+
+    RefPtr<Texture2D> green(atlas.add(filled(4, 4, {0, 255, 0, 255})));
+    EXPECT_EQ(green->drawnTexture(), red->drawnTexture()) << "the page keeps taking pictures";
+    DrawList second;
+    addQuad(second, {0, 0, 50, 100}, {255, 255, 255, 255}, red.get());
+    addQuad(second, {50, 0, 50, 100}, {255, 255, 255, 255}, green.get());
+    const Image pixels = draw(second);
+    EXPECT_TRUE(pixelNear(pixels, 25, 50, {255, 0, 0, 255}));
+    EXPECT_TRUE(pixelNear(pixels, 75, 50, {0, 255, 0, 255}));
+}
+
+TEST_F(PicturePagesTest, AFullPageStartsAnother) {
+    PicturePages rows;
+    RefPtr<Texture2D> top(rows.add(filled(PicturePages::kMaxWidth, PicturePages::kMaxHeight, {1, 1, 1, 255})));
+    const Texture2D* page = top->drawnTexture();
+    int onFirstPage = 1;
+    std::vector<RefPtr<Texture2D>> more;
+    for (int i = 0; i < 16; ++i) {
+        more.emplace_back(rows.add(filled(PicturePages::kMaxWidth, PicturePages::kMaxHeight, {1, 1, 1, 255})));
+        if (more.back()->drawnTexture() == page) ++onFirstPage;
+    }
+    // Bordered pictures of 512 x 256 fit once across and three times down a 1024-pixel page.
+    EXPECT_EQ(onFirstPage, 3);
+}
+
+}  // namespace
+}  // namespace stage
