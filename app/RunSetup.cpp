@@ -21,6 +21,7 @@
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
+#include "app/KindLetters.h"
 #include "app/ResourceFolder.h"
 
 namespace fs = std::filesystem;
@@ -44,9 +45,8 @@ bool RunSetup::apply(const ProgramOptions& options) {
     if (options.seed) stage::Engine::instance().random().seed(*options.seed);
     GenerateBrick::getInstance();
     if (!options.pieces.empty()) {
-        static constexpr std::string_view kLetters = "IJLOSTZ";
         std::vector<int> kinds;
-        for (const char letter : options.pieces) kinds.push_back(static_cast<int>(kLetters.find(letter)));
+        for (const char letter : options.pieces) kinds.push_back(static_cast<int>(kKindLetters.find(letter)));
         GenerateBrick::getInstance()->setForcedKinds(kinds);
     }
     return true;
