@@ -5,19 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "BaseCode/Animation/AnimationMgr.h"
-#include "BaseCode/BaseMessage/HandlerMessage.h"
-#include "BaseCode/BaseMessage/Subject.h"
-#include "BaseCode/Timer/AsyncTimer.h"
-#include "Engine/GameClient.h"
 #include "Engine/GameEngine.h"
-#include "Engine/Layer/LayerMgr.h"
-#include "Engine/Sound/GameSound.h"
-#include "Engine/Sound/SoundMgr.h"
-#include "Engine/User/UserInfo.h"
-#include "Game/Controller/GameInput.h"
 #include "Game/Model/GenerateBrick.h"
-#include "Game/Model/World.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
@@ -68,16 +57,5 @@ void RunSetup::releaseGame() {
     // The screens first, while the services they call as they go still stand.
     stage::Engine::instance().endScene();
     stage::AutoreleasePool::instance().drain();
-    g_game.reset();
-    g_animationMgr.reset();
-    g_logic.reset();
-    g_userInfo.reset();
-    g_layerMgr.reset();
-    g_gameSound.reset();
-    g_soundMgr.reset();
-    g_handlerMsg.reset();
-    g_observers.reset();
-    g_timer.reset();
-    g_engine.reset();
-    GameInput::getInstance()->reset();
+    GameEngine::release();
 }
