@@ -3,10 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <ostream>
+#include <string_view>
+
+#include "app/KindLetters.h"
 
 namespace {
-
-constexpr const char* kKindLetters = "IJLOSTZ";
 
 /// "F:PATH" or "end:PATH".
 std::optional<ProgramOptions::Screenshot> parseScreenshot(const std::string& text) {
@@ -34,8 +35,9 @@ std::string crossCheck(ProgramOptions& options, const std::vector<std::string>& 
     if (options.noRender && !screenshots.empty())
         return "--screenshot needs pictures, which --no-render turns off";
     for (const char letter : options.pieces) {
-        if (std::string(kKindLetters).find(letter) == std::string::npos)
-            return std::string("--pieces: '") + letter + "' is not a piece; use the letters " + kKindLetters;
+        if (kKindLetters.find(letter) == std::string_view::npos)
+            return std::string("--pieces: '") + letter + "' is not a piece; use the letters " +
+                   std::string(kKindLetters);
     }
     for (const std::string& text : screenshots) {
         std::optional<ProgramOptions::Screenshot> shot = parseScreenshot(text);

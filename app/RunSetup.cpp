@@ -5,22 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "BaseCode/Animation/AnimationMgr.h"
-#include "BaseCode/BaseMessage/HandlerMessage.h"
-#include "BaseCode/BaseMessage/Subject.h"
-#include "BaseCode/Timer/AsyncTimer.h"
-#include "Engine/GameClient.h"
 #include "Engine/GameEngine.h"
-#include "Engine/Layer/LayerMgr.h"
-#include "Engine/Sound/GameSound.h"
-#include "Engine/Sound/SoundMgr.h"
-#include "Engine/User/UserInfo.h"
-#include "Game/Controller/GameInput.h"
 #include "Game/Model/GenerateBrick.h"
-#include "Game/Model/World.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
+#include "app/KindLetters.h"
 #include "app/ResourceFolder.h"
 
 namespace fs = std::filesystem;
@@ -44,9 +34,8 @@ bool RunSetup::apply(const ProgramOptions& options) {
     if (options.seed) stage::Engine::instance().random().seed(*options.seed);
     GenerateBrick::getInstance();
     if (!options.pieces.empty()) {
-        static constexpr std::string_view kLetters = "IJLOSTZ";
         std::vector<int> kinds;
-        for (const char letter : options.pieces) kinds.push_back(static_cast<int>(kLetters.find(letter)));
+        for (const char letter : options.pieces) kinds.push_back(static_cast<int>(kKindLetters.find(letter)));
         GenerateBrick::getInstance()->setForcedKinds(kinds);
     }
     return true;
@@ -68,16 +57,5 @@ void RunSetup::releaseGame() {
     // The screens first, while the services they call as they go still stand.
     stage::Engine::instance().endScene();
     stage::AutoreleasePool::instance().drain();
-    g_game.reset();
-    g_animationMgr.reset();
-    g_logic.reset();
-    g_userInfo.reset();
-    g_layerMgr.reset();
-    g_gameSound.reset();
-    g_soundMgr.reset();
-    g_handlerMsg.reset();
-    g_observers.reset();
-    g_timer.reset();
-    g_engine.reset();
-    GameInput::getInstance()->reset();
+    GameEngine::release();
 }

@@ -5,6 +5,7 @@
 #include "Game/Model/Grid.h"
 #include "Game/Model/Utility.h"
 #include "Game/Model/World.h"
+#include "app/KindLetters.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ void appendPayload(std::string& line, const Payload& payload) {
 
 /// One board cell as the trace shows it.
 char cellLetter(int type) {
-    static constexpr char kKinds[] = "IJLOSTZ";
-    if (type >= 0 && type <= 6) return kKinds[type];
+    if (type >= 0 && type <= 6) return kKindLetters[type];
     return type == 7 ? 'g' : '.';
 }
 

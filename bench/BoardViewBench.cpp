@@ -26,6 +26,7 @@
 #include "Stage/io/FileUtils.h"
 #include "Stage/scene/DrawNode.h"
 #include "Stage/scene/Scene.h"
+#include "bench/CellReadFloor.h"
 
 namespace {
 
@@ -88,28 +89,6 @@ struct BoardScreen {
 BoardScreen& boardScreen() {
     static BoardScreen board;
     return board;
-}
-
-long long readVisibleCells() {
-    long long sum = 0;
-    for (int row = 0; row < GUIGame::SHOWN_ROWS; ++row) {
-        for (int column = 1; column <= GUIGame::BOARD_COLUMNS; ++column)
-            sum += g_logic->getPiece(row * Utility::COLUMNS + column).type;
-    }
-    return sum;
-}
-
-/// Nanoseconds for one read of all 210 visible cells: the best of a few batches.
-double cellReadFloorNanoseconds() {
-    constexpr int kReads = 20000;
-    double best = 1e30;
-    for (int batch = 0; batch < 7; ++batch) {
-        const auto start = Clock::now();
-        for (int i = 0; i < kReads; ++i) benchmark::DoNotOptimize(readVisibleCells());
-        const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
-        best = std::min(best, elapsed.count() / kReads);
-    }
-    return best;
 }
 
 void BM_RepaintBusyBoard(benchmark::State& state) {

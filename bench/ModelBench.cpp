@@ -17,6 +17,7 @@
 #include "Game/Model/GenerateBrick.h"
 #include "Game/Model/World.h"
 #include "Stage/base/Log.h"
+#include "bench/CellReadFloor.h"
 
 namespace {
 
@@ -25,8 +26,6 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr int I = static_cast<int>(BrickType::I);
 constexpr int O = static_cast<int>(BrickType::O);
-// The board view shows the bottom 21 rows of the playfield.
-constexpr int kVisibleRows = 21;
 
 void createServices() {
     if (g_logic) return;
@@ -47,27 +46,6 @@ void newGame(const std::vector<int>& kinds, int level) {
     g_logic->gameStep(GameCommand::START_GAME);
     g_logic->setLevel(level);
     g_logic->gameStep(GameCommand::NEXT_BRICK);
-}
-
-long long readVisibleCells() {
-    long long sum = 0;
-    for (int row = 0; row < kVisibleRows; ++row) {
-        for (int col = 1; col <= 10; ++col) sum += g_logic->getPiece(row * Utility::COLUMNS + col).type;
-    }
-    return sum;
-}
-
-/// Nanoseconds for one read of all 210 visible cells: the best of a few batches.
-double cellReadFloorNanoseconds() {
-    constexpr int kReads = 20000;
-    double best = 1e30;
-    for (int batch = 0; batch < 7; ++batch) {
-        const auto start = Clock::now();
-        for (int i = 0; i < kReads; ++i) benchmark::DoNotOptimize(readVisibleCells());
-        const std::chrono::duration<double, std::nano> elapsed = Clock::now() - start;
-        best = std::min(best, elapsed.count() / kReads);
-    }
-    return best;
 }
 
 void reportAgainstFloor(benchmark::State& state, double totalSeconds, double operations) {

@@ -6,11 +6,13 @@
 #include "BaseCode/BaseMessage/Subject.h"
 #include "BaseCode/Platforms/PlatformUtils.h"
 #include "BaseCode/Timer/AsyncTimer.h"
+#include "Engine/GameClient.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Localization/LocalizedString.h"
 #include "Engine/Sound/GameSound.h"
 #include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
+#include "Game/Controller/GameInput.h"
 #include "Game/Model/GameTables.h"
 #include "Game/Model/World.h"
 #include "Stage/base/Log.h"
@@ -63,4 +65,19 @@ void GameEngine::init(stage::KeyValueStore* settingsStore) {
         g_userInfo->languageGame = PlatformUtils::getSystemLanguage();
         g_userInfo->saveUserData();
     }
+}
+
+void GameEngine::release() {
+    g_game.reset();
+    g_animationMgr.reset();
+    g_logic.reset();
+    g_userInfo.reset();
+    g_layerMgr.reset();
+    g_gameSound.reset();
+    g_soundMgr.reset();
+    g_handlerMsg.reset();
+    g_observers.reset();
+    g_timer.reset();
+    g_engine.reset();
+    GameInput::getInstance()->reset();
 }

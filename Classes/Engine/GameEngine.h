@@ -18,6 +18,10 @@ public:
     /// animation registered); then loads the Vietnamese and English text tables and, on the first
     /// run (no language stored), stores the system's language. Each step is logged at debug level.
     static void init(stage::KeyValueStore* settingsStore = nullptr);
+    /// Lets go of the client `g_game`, then of every service `init` created, newest first, then of
+    /// `g_engine`, and clears the gesture controller. The screens must be off stage already: they
+    /// call these services as they go. Safe when some or all were never made.
+    static void release();
 
 private:
     GameEngine() = default;

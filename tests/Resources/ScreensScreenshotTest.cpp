@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "Engine/GUI/GUIDialog.h"
@@ -18,7 +17,6 @@
 #include "Stage/ui/Widget.h"
 #include "tests/Classes/Game/View/GameScreenFixture.h"
 #include "tests/Resources/ScreenLayout.h"
-#include "tests/golden/GoldenImage.h"
 
 namespace {
 
@@ -99,17 +97,7 @@ protected:
 
     void shoot(const std::string& name) {
         backend->stepFrames(1);
-        const std::string folder = VANTOR_SCREENSHOT_DIR;
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(backend->saveScreenshot(folder + "/" + name + ".png"));
-        // The reference is half size, as a small phone shows it, to keep the repository light.
-        stage::View& view = stage::Engine::instance().view();
-        const stage::Size full = view.getFrameSize();
-        view.setFrameSize(stage::Size(full.width / 2, full.height / 2));
-        view.setDesignResolutionSize(720, 1280, stage::ResolutionPolicy::FixedWidth);
-        EXPECT_TRUE(matchesGolden(backend->renderFrame(), "screen_" + name + ".png", 4));
-        view.setFrameSize(full);
-        view.setDesignResolutionSize(720, 1280, stage::ResolutionPolicy::FixedWidth);
+        shootAtHalfSize(VANTOR_SCREENSHOT_DIR, name + ".png", "screen_" + name + ".png");
     }
 
     stage::Scene* scene = nullptr;

@@ -33,8 +33,6 @@ public:
     bool isStarted() const { return started; }
     bool isFinished() const { return finished; }
 
-    /// The files, in loading order.
-    const std::vector<std::string>& getFiles() const { return files; }
     /// The file that did not load, or an empty string.
     const std::string& getFailedFile() const { return failedFile; }
 

@@ -19,9 +19,11 @@
 #include "Engine/User/UserInfo.h"
 #include "Game/Model/World.h"
 #include "Stage/core/Engine.h"
+#include "Stage/core/View.h"
 #include "Stage/render/TextureCache.h"
 #include "Stage/scene/Scene.h"
 #include "tests/Resources/ResourceFixture.h"
+#include "tests/golden/GoldenImage.h"
 
 /// Screens on the headless backend with the game's own resources and the globals they use
 /// (`g_userInfo`, `g_soundMgr`, `g_gameSound`, `g_layerMgr`, `g_timer`, `g_animationMgr` with the logo,
@@ -88,6 +90,21 @@ protected:
         fs::copy(VANTOR_RESOURCE_DIR, copy, fs::copy_options::recursive);
         fs::remove(copy / missing);
         stage::FileUtils::instance().setResourceRoot(copy.string());
+    }
+
+    /// Saves the frame on stage at full size as `folder`/`file` for a person to look at, then
+    /// compares a half-size render with the reference picture `golden` (half size, as a small
+    /// phone shows it, keeps the repository light); the view's frame is put back after.
+    void shootAtHalfSize(const std::string& folder, const std::string& file, const std::string& golden) {
+        std::filesystem::create_directories(folder);
+        EXPECT_TRUE(backend->saveScreenshot(folder + "/" + file));
+        stage::View& view = engine().view();
+        const stage::Size full = view.getFrameSize();
+        view.setFrameSize(stage::Size(full.width / 2, full.height / 2));
+        view.setDesignResolutionSize(720, 1280, stage::ResolutionPolicy::FixedWidth);
+        EXPECT_TRUE(matchesGolden(backend->renderFrame(), golden, 4));
+        view.setFrameSize(full);
+        view.setDesignResolutionSize(720, 1280, stage::ResolutionPolicy::FixedWidth);
     }
 
     /// A scene of its own on stage at once, for screens tested outside the screen manager.

@@ -1,4 +1,3 @@
-#include <filesystem>
 #include <string>
 
 #include "Engine/User/BestScore.h"
@@ -8,7 +7,6 @@
 #include "Stage/ui/Text.h"
 #include "tests/Classes/Game/View/PopupFixture.h"
 #include "tests/Resources/ScreenLayout.h"
-#include "tests/golden/GoldenImage.h"
 
 namespace {
 
@@ -30,16 +28,7 @@ protected:
         ASSERT_NE(popup, nullptr);
         scene_->addChild(popup);
         runFor(0.4f);
-        const std::string folder = VANTOR_SCREENSHOT_DIR;
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(backend->saveScreenshot(folder + "/" + name + ".png"));
-        stage::View& view = stage::Engine::instance().view();
-        const stage::Size full = view.getFrameSize();
-        view.setFrameSize(stage::Size(full.width / 2, full.height / 2));
-        view.setDesignResolutionSize(720, 1280, stage::ResolutionPolicy::FixedWidth);
-        EXPECT_TRUE(matchesGolden(backend->renderFrame(), name + ".png", 4));
-        view.setFrameSize(full);
-        view.setDesignResolutionSize(720, 1280, stage::ResolutionPolicy::FixedWidth);
+        shootAtHalfSize(VANTOR_SCREENSHOT_DIR, name + ".png", name + ".png");
     }
 
     stage::Scene* scene_ = nullptr;
