@@ -56,7 +56,7 @@ private:
 /// the game is over, and passes everything on to the trace when there is one.
 class RunObserver : public ModelObserver {
 public:
-    explicit RunObserver(TraceWriter* trace) : _trace(trace) {}
+    RunObserver(TraceWriter* trace, HeadlessRun::Driver* driver) : _trace(trace), _driver(driver) {}
 
     void onCommand(int command, const Payload& payload) override {
         if (command == GameCommand::INIT) {
@@ -64,10 +64,12 @@ public:
             gameOver = false;
         }
         if (_trace) _trace->onCommand(command, payload);
+        if (_driver) _driver->onCommand(command);
     }
     void onUIEvent(int event, const Payload& payload) override {
         if (event == UIEvent::GAME_OVER) gameOver = true;
         if (_trace) _trace->onUIEvent(event, payload);
+        if (_driver) _driver->onUIEvent(event);
     }
 
     bool entered = false;
@@ -75,10 +77,12 @@ public:
 
 private:
     TraceWriter* _trace;
+    HeadlessRun::Driver* _driver;
 };
 
-/// The screen a tap lands on first: the newest popup over the main screen, else the main screen.
-BaseLayer* topScreen() {
+}  // namespace
+
+BaseLayer* HeadlessRun::topScreen() {
     BaseLayer* screen = g_layerMgr->getMainLayer();
     if (!screen) return nullptr;
     BaseLayer* top = screen;
@@ -89,10 +93,13 @@ BaseLayer* topScreen() {
     return top;
 }
 
+namespace {
+
 class Runner {
 public:
-    Runner(const ProgramOptions& options, std::vector<ScriptStep> steps, TraceWriter* trace)
-        : _options(options), _steps(std::move(steps)), _trace(trace), _observer(trace) {}
+    Runner(const ProgramOptions& options, std::vector<ScriptStep> steps, TraceWriter* trace,
+           HeadlessRun::Driver* driver)
+        : _options(options), _steps(std::move(steps)), _trace(trace), _observer(trace, driver), _driver(driver) {}
 
     int run() {
         stage::HeadlessBackend backend;
@@ -136,6 +143,15 @@ private:
                 if (!deliver(_steps[next])) return 1;
             }
             const bool scriptDone = next == _steps.size();
+            if (_driver) {
+                std::vector<ScriptStep> input;
+                const bool more = _driver->afterFrame(frame, input);
+                for (const ScriptStep& extra : input) {
+                    if (!deliver(extra)) return 1;
+                }
+                if (!more || frame == lastFrame) break;
+                continue;
+            }
             if (frame == lastFrame || (!_options.frames && scriptDone && _observer.gameOver)) break;
         }
         if (!takeScreenshots(std::nullopt)) return 1;
@@ -201,7 +217,7 @@ private:
     }
 
     bool tapButton(const ScriptStep& step, stage::EventDispatcher& dispatcher) {
-        BaseLayer* screen = topScreen();
+        BaseLayer* screen = HeadlessRun::topScreen();
         stage::Button* button = screen ? screen->getButton(step.tag) : nullptr;
         if (!button) {
             std::cerr << "vantor: script line " << step.line << ": frame " << step.frame
@@ -219,6 +235,7 @@ private:
     std::vector<ScriptStep> _steps;
     TraceWriter* _trace;
     RunObserver _observer;
+    HeadlessRun::Driver* _driver;
     KeyBindings _keys;
     stage::HeadlessBackend* _backend = nullptr;
     stage::DrawList _drawList;
@@ -226,7 +243,7 @@ private:
 
 }  // namespace
 
-int HeadlessRun::run(const ProgramOptions& options) {
+int HeadlessRun::run(const ProgramOptions& options, Driver* driver) {
     std::vector<ScriptStep> steps;
     if (!options.script.empty()) {
         ScriptError error;
@@ -273,5 +290,5 @@ int HeadlessRun::run(const ProgramOptions& options) {
 
     std::unique_ptr<TraceWriter> trace;
     if (traceStream) trace = std::make_unique<TraceWriter>(*traceStream);
-    return Runner(options, std::move(steps), trace.get()).run();
+    return Runner(options, std::move(steps), trace.get(), driver).run();
 }

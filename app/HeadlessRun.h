@@ -1,6 +1,12 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "app/ProgramOptions.h"
+#include "app/ScriptReader.h"
+
+class BaseLayer;
 
 /// The automation mode: the whole game on the headless backend in virtual time (exactly 1/60 s a
 /// frame, as fast as the machine goes), fed by a script and reporting what the model did.
@@ -17,7 +23,25 @@ public:
     /// Frames the launch (logo and loading screens) may take before the game screen enters.
     static constexpr int MAX_LAUNCH_FRAMES = 60 * 60;
 
+    /// Plays the run from inside the process (the soak tool): after each frame and its script
+    /// lines it hands the game more input, and it says when the run ends.
+    class Driver {
+    public:
+        virtual ~Driver() = default;
+        /// Frame `frame` has run; `input` (empty on entry) is delivered at once, as script lines of
+        /// that frame are. False ends the run after this frame.
+        virtual bool afterFrame(int64_t frame, std::vector<ScriptStep>& input) = 0;
+        /// Each command the model receives and each UI event it posts, as the trace sees them.
+        virtual void onCommand(int command) {}
+        virtual void onUIEvent(int event) {}
+    };
+
     /// Runs the game as `options` say; the process's exit status: 0, 1 when the game could not
-    /// run (one line on standard error says why), 2 for a script that cannot be read.
-    static int run(const ProgramOptions& options);
+    /// run (one line on standard error says why), 2 for a script that cannot be read. With a
+    /// `driver` the run ends when the driver or `--frames` says, not at the end of a game.
+    static int run(const ProgramOptions& options, Driver* driver = nullptr);
+
+    /// The screen a tap lands on first: the newest popup over the main screen, else the main
+    /// screen; null before the main screen exists.
+    static BaseLayer* topScreen();
 };
