@@ -6,6 +6,7 @@
 #
 #   bash scripts/build-web.sh            build (the libraries only the first time)
 #   bash scripts/build-web.sh --deps     only make sure the cached libraries are there
+#   bash scripts/build-web.sh --cached   succeed if the cache holds every library, doing nothing else
 #
 # The cache is ${VANTOR_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantor-web}; delete it to start
 # again. Nothing is downloaded but Debian packages and Debian source packages.
@@ -15,8 +16,16 @@ repo=$(pwd)
 
 cache="${VANTOR_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantor-web}"
 prefix="$cache/prefix"
-# Each library leaves a stamp named after its recipe's number: bump the number where a recipe
+# Each library leaves a stamp named after its recipe's number: bump the number here when its recipe
 # below changes, and that library alone is built again.
+declare -A recipe=([zlib]=1 [libpng]=1 [freetype]=2 [SDL2]=1 [SDL2_image]=1 [SDL2_ttf]=1 [SDL2_mixer]=1
+    [rapidjson]=1)
+stamp() { echo "$prefix/.built-$1-${recipe[$1]}"; }
+
+if [ "${1:-}" = "--cached" ]; then
+    for library in "${!recipe[@]}"; do [ -f "$(stamp "$library")" ] || exit 1; done
+    exit 0
+fi
 jobs=$(nproc)
 # Emscripten's JavaScript tools need Debian's node modules (acorn); a node that is not Debian's own
 # does not look there by itself.
@@ -93,55 +102,55 @@ cmake_build() {
         { tail -n 30 "$cache/build/$name.log"; exit 1; }
 }
 
-# True (and says so) when library $1 at recipe number $2 still has to be built.
+# True (and says so) when library $1 still has to be built.
 needs() {
-    if [ -f "$prefix/.built-$1-$2" ]; then return 1; fi
+    if [ -f "$(stamp "$1")" ]; then return 1; fi
     log "building $1 for WebAssembly"
     return 0
 }
 
-built() { touch "$prefix/.built-$1-$2"; }
+built() { touch "$(stamp "$1")"; }
 
 build_libraries() {
     local started=$SECONDS src
     mkdir -p "$prefix" "$cache/build"
 
-    if needs zlib 1; then
+    if needs zlib; then
         src=$(unpack_source zlib)
         # zlib's CMake file always builds the shared library too, which a web link cannot use; its
         # own configure script makes the static one alone.
         (cd "$src" && emconfigure ./configure --static --prefix="$prefix" >"$cache/build/zlib.log" 2>&1 &&
             emmake make -j"$jobs" install >>"$cache/build/zlib.log" 2>&1) ||
             { tail -n 30 "$cache/build/zlib.log"; exit 1; }
-        built zlib 1
+        built zlib
     fi
 
-    if needs libpng 1; then
+    if needs libpng; then
         src=$(unpack_source libpng1.6)
         # No SIMD paths (none are built for WebAssembly) and none of libpng's command-line tools.
         cmake_build "$src" libpng -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
             -DPNG_HARDWARE_OPTIMIZATIONS=OFF -DPNG_EXECUTABLES=OFF -DSKIP_INSTALL_PROGRAMS=ON
-        built libpng 1
+        built libpng
     fi
 
-    if needs freetype 2; then
+    if needs freetype; then
         src=$(unpack_source freetype)
         # Plain TrueType outlines are all the game's fonts need. Its gzip module uses the zlib built
         # above: without it, it compiles in its own copy of zlib, whose symbols clash with libz.a's.
         cmake_build "$src" freetype -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
             -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-        built freetype 2
+        built freetype
     fi
 
-    if needs SDL2 1; then
+    if needs SDL2; then
         src=$(unpack_source libsdl2)
         # Single-threaded like the rest of the web build; no test programs.
         cmake_build "$src" sdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF \
             -DSDL_THREADS=OFF
-        built SDL2 1
+        built SDL2
     fi
 
-    if needs SDL2_image 1; then
+    if needs SDL2_image; then
         src=$(unpack_source libsdl2-image)
         # PNG through libpng, as on the desktop (the same decoder gives the same pixels); the other
         # formats are not in the game's files.
@@ -151,16 +160,16 @@ build_libraries() {
             -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_XCF=OFF \
             -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF \
             -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF
-        built SDL2_image 1
+        built SDL2_image
     fi
 
-    if needs SDL2_ttf 1; then
+    if needs SDL2_ttf; then
         src=$(unpack_source libsdl2-ttf)
         cmake_build "$src" sdl2_ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
-        built SDL2_ttf 1
+        built SDL2_ttf
     fi
 
-    if needs SDL2_mixer 1; then
+    if needs SDL2_mixer; then
         src=$(unpack_source libsdl2-mixer)
         # The game's sounds are MP3: dr_mp3, which Debian's source keeps, decodes them with no
         # further library. Everything else is off.
@@ -168,15 +177,15 @@ build_libraries() {
             -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON \
             -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF \
             -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON
-        built SDL2_mixer 1
+        built SDL2_mixer
     fi
 
-    if needs rapidjson 1; then
+    if needs rapidjson; then
         # Headers only; the copy beside the libraries keeps the host's /usr/include out of the web
         # compiler's search path.
         mkdir -p "$prefix/include"
         cp -r /usr/include/rapidjson "$prefix/include/"
-        built rapidjson 1
+        built rapidjson
     fi
 
     rm -rf "$cache/build"
