@@ -19,7 +19,9 @@ foreach(package SDL2 SDL2_image SDL2_ttf SDL2_mixer)
     endif()
 endforeach()
 # Headers only; the script copies them beside the libraries, so the host's include folder stays out.
+# On the desktop they are in the system's include folder, which every target sees: so here too.
 find_path(RAPIDJSON_INCLUDE_DIRS rapidjson/document.h REQUIRED)
+include_directories(SYSTEM ${RAPIDJSON_INCLUDE_DIRS})
 
 # GL ES 2 is WebGL 1 here, part of every Emscripten link: the target the libraries link only
 # carries the name.

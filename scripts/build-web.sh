@@ -19,7 +19,7 @@ prefix="$cache/prefix"
 # Each library leaves a stamp named after its recipe's number: bump the number here when its recipe
 # below changes, and that library alone is built again.
 declare -A recipe=([zlib]=1 [libpng]=1 [freetype]=2 [SDL2]=1 [SDL2_image]=1 [SDL2_ttf]=1 [SDL2_mixer]=1
-    [rapidjson]=1)
+    [headers]=1)
 stamp() { echo "$prefix/.built-$1-${recipe[$1]}"; }
 
 if [ "${1:-}" = "--cached" ]; then
@@ -47,7 +47,7 @@ as_root() {
 # --- Debian packages: the compiler, the browser the tests use, and what unpacks source packages.
 install_packages() {
     bash scripts/install-deps.sh <(printf '%s\n' emscripten chromium python3-websocket dpkg-dev xz-utils \
-        bzip2 cmake make rapidjson-dev)
+        bzip2 cmake make rapidjson-dev libcli11-dev)
 }
 
 # apt-get source needs deb-src lines; a machine may have only the binary ones. Ours goes in a file
@@ -180,12 +180,13 @@ build_libraries() {
         built SDL2_mixer
     fi
 
-    if needs rapidjson; then
-        # Headers only; the copy beside the libraries keeps the host's /usr/include out of the web
-        # compiler's search path.
-        mkdir -p "$prefix/include"
-        cp -r /usr/include/rapidjson "$prefix/include/"
-        built rapidjson
+    if needs headers; then
+        # RapidJSON and CLI11 are headers only, the same for every target: copies of Debian's beside
+        # the libraries keep the host's /usr/include out of the web compiler's search path.
+        mkdir -p "$prefix/include" "$prefix/share/cmake"
+        cp -r /usr/include/rapidjson /usr/include/CLI "$prefix/include/"
+        cp -r /usr/share/cmake/CLI11 "$prefix/share/cmake/"
+        built headers
     fi
 
     rm -rf "$cache/build"
