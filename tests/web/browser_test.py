@@ -179,15 +179,16 @@ def board_point():
 def test_drag_moves_one_column_per_44_points(run):
     print("a drag moves the falling piece one column per 44 design points")
     start = board_point()
-    # Three columns and a little: the anchor moves on at each column, so the third one comes at
-    # just over 3 x 44 points, and a fourth would need 4 x 44.
-    distance = (3 * COLUMN_POINTS + 8) / POINTS_PER_CSS_PIXEL
+    # Three columns and a little, in steps of 4 points: the anchor moves on at each column (at 48,
+    # 96 and 144 points), and a fourth column would need 192.
+    points = 3 * COLUMN_POINTS + 14
+    distance = points / POINTS_PER_CSS_PIXEL
     since = run.mark()
-    run.drag(start, (start[0] + distance, start[1]), steps=int(distance))
+    run.drag(start, (start[0] + distance, start[1]), steps=points // 4)
     run.page.pump(0.3)
     moved = actions_done(run, MOVE_RIGHT, since)
     run.shot("after-drag")
-    assert moved == 3, f"a drag of {3 * COLUMN_POINTS + 8} points moved the piece {moved} columns, not 3"
+    assert moved == 3, f"a drag of {points} points moved the piece {moved} columns, not 3"
 
 
 def test_tap_rotates(run):
@@ -203,7 +204,12 @@ def test_swipe_down_hard_drops(run):
     print("a swipe down drops the piece to the bottom")
     start = board_point()
     since = run.mark()
-    run.drag(start, (start[0], start[1] + 200 / POINTS_PER_CSS_PIXEL), steps=4)
+    # A flick: down by 100 points and off the screen within one frame of the game, so that the
+    # game cannot take it for the slow drag that starts a soft drop.
+    end = (start[0], start[1] + 100 / POINTS_PER_CSS_PIXEL)
+    run.page.send_together([run.page.touch_command("touchStart", [start]),
+                            run.page.touch_command("touchMove", [end]),
+                            run.page.touch_command("touchEnd", [])])
     run.wait_logged("the hard drop", rf"do action {HARD_DROP} success\b", since)
     run.wait_logged("the next piece", r"processNextBrick \d+", since)
     run.page.pump(0.5)
@@ -218,51 +224,59 @@ CLOSE_BUTTON = css(POPUP_CORNER[0] + 505, POPUP_CORNER[1] + 445)
 STORE = "/libsdl/vantor/vantor/store.json"
 
 
-def stored_settings(run):
-    """The settings store as the game last saved it into the browser's storage, or None."""
+def stored_music(run):
+    """The music switch as the game last saved it into the browser's storage (its settings record
+    is a JSON text under one key of the store's file), or None when nothing is saved."""
     text = run.page.evaluate(
         f"(() => {{ try {{ return FS.readFile('{STORE}', {{encoding: 'utf8'}}); }} catch (e) {{ return null; }} }})()")
-    return json.loads(text) if text else None
-
-
-def music_setting(run):
-    settings = stored_settings(run) or {}
-    for key, value in settings.items():
-        if "music" in key.lower():
-            return value
+    for value in (json.loads(text) if text else {}).values():
+        try:
+            record = json.loads(value)
+        except ValueError:
+            continue
+        if isinstance(record, dict) and "enableMusic" in record:
+            return record["enableMusic"]
     return None
 
 
-def popup_pixels(run, name):
-    path = run.shot(name)
-    with open(path, "rb") as f:
-        return f.read()
+def toggle_music(run):
+    """Opens the settings popup, taps the music button; returns the value the game says it set."""
+    since = run.mark()
+    run.tap(SETTING_BUTTON)
+    run.wait_logged("the settings popup", r"BaseLayer onEnter 102", since)
+    run.page.pump(1.0)
+    run.shot("settings-open")
+    since = run.mark()
+    run.tap(MUSIC_BUTTON)
+    run.wait_logged("the music switch", r"enable music -?\d+", since)
+    value = int(run.logged(r"enable music -?\d+", since)[0].rsplit(" ", 1)[1])
+    run.page.pump(0.5)
+    # The popup closes itself after a choice; close it by hand if it did not.
+    if not run.logged(r"BaseLayer onExit 102", since):
+        run.tap(CLOSE_BUTTON)
+        run.wait_logged("the settings popup to close", r"BaseLayer onExit 102", since)
+    return value
 
 
 def test_settings_survive_a_reload(run):
     print("the settings popup turns the music off, and the choice survives a reload")
-    run.tap(SETTING_BUTTON)
-    run.page.pump(1.0)
-    run.shot("settings-open")
-    before = music_setting(run)
-    run.tap(MUSIC_BUTTON)
-    run.page.pump(0.5)
-    after = music_setting(run)
+    turned = toggle_music(run)
     run.shot("music-toggled")
-    assert after is not None and after != before, f"the music setting was {before!r} and is {after!r} after a tap"
-    # The save reaches IndexedDB only after the asynchronous write: wait for it to settle.
+    assert turned == -1, f"the first tap on the music button set it to {turned}, not off (-1)"
+    # The page copies the store into IndexedDB asynchronously after the save; give it a moment.
     run.page.pump(1.0)
-    run.tap(CLOSE_BUTTON)
-    run.page.pump(0.5)
+    assert stored_music(run) == -1, f"the store holds music {stored_music(run)!r} after turning it off"
 
     run.page.send("Page.reload", ignoreCache=True)
     run.page.wait_for("the program to start again", run.started, START_TIMEOUT)
-    run.wait_logged("the game screen after the reload", r"processNextBrick \d+", timeout=START_TIMEOUT)
-    reloaded = music_setting(run)
-    run.tap(SETTING_BUTTON)
+    since = run.mark()
+    run.wait_logged("the game screen after the reload", r"processNextBrick \d+", since, timeout=START_TIMEOUT)
     run.page.pump(1.0)
-    run.shot("settings-after-reload")
-    assert reloaded == after, f"the music setting was {after!r} before the reload and {reloaded!r} after"
+    assert stored_music(run) == -1, f"after the reload the store holds music {stored_music(run)!r}, not -1"
+    # The game itself read it back: the next tap turns the music on again.
+    turned = toggle_music(run)
+    run.shot("music-after-reload")
+    assert turned == 1, f"after the reload a tap on the music button set it to {turned}, not on again (1)"
 
 
 def measure_frames(run, seconds=5.0):
@@ -311,8 +325,10 @@ def main():
         page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         run = Run(page, args.url, args.out)
         steps = [test_loading_bar, test_program_starts]
-        game_steps = [test_game_screen_appears, test_drag_moves_one_column_per_44_points, test_tap_rotates,
-                      test_swipe_down_hard_drops, test_settings_survive_a_reload]
+        # The swipe comes first, on the game's first piece, so that the drag and the tap play the
+        # next one from the top of the board, however slowly a software-rendered page draws.
+        game_steps = [test_game_screen_appears, test_swipe_down_hard_drops,
+                      test_drag_moves_one_column_per_44_points, test_tap_rotates, test_settings_survive_a_reload]
         for step in steps + game_steps:
             try:
                 if step is game_steps[0] and not game_is_assembled(run):

@@ -119,17 +119,27 @@ class Page:
         self.socket.close()
 
     def send(self, method, **params):
-        self.next_id += 1
-        wanted = self.next_id
-        self.socket.send(json.dumps({"id": wanted, "method": method, "params": params}))
-        while True:
+        return self.send_together([(method, params)])[0]
+
+    def send_together(self, commands):
+        """Sends (method, params) commands at once, without waiting between them, then waits for
+        every answer; returns their results in order. Touch events sent so reach the page within
+        one of its frames however slowly it draws."""
+        wanted = {}
+        for method, params in commands:
+            self.next_id += 1
+            wanted[self.next_id] = method
+            self.socket.send(json.dumps({"id": self.next_id, "method": method, "params": params}))
+        results = {}
+        while len(results) < len(wanted):
             message = self._receive(timeout=60)
             if message is None:
-                raise DevToolsError(f"{method}: no answer within 60 s")
-            if message.get("id") == wanted:
+                raise DevToolsError(f"{', '.join(wanted.values())}: no answer within 60 s")
+            if message.get("id") in wanted:
                 if "error" in message:
-                    raise DevToolsError(f"{method}: {message['error'].get('message')}")
-                return message.get("result", {})
+                    raise DevToolsError(f"{wanted[message['id']]}: {message['error'].get('message')}")
+                results[message["id"]] = message.get("result", {})
+        return [results[i] for i in sorted(results)]
 
     def pump(self, seconds):
         """Takes in events for `seconds`."""
@@ -162,9 +172,13 @@ class Page:
 
     def touch(self, kind, points):
         """Dispatches one touch event; `points` are (x, y) in CSS pixels, finger ids in order."""
+        self.send_together([self.touch_command(kind, points)])
+
+    @staticmethod
+    def touch_command(kind, points):
         touch_points = [{"x": x, "y": y, "id": i, "radiusX": 1, "radiusY": 1, "force": 1}
                         for i, (x, y) in enumerate(points)]
-        self.send("Input.dispatchTouchEvent", type=kind, touchPoints=touch_points)
+        return "Input.dispatchTouchEvent", {"type": kind, "touchPoints": touch_points}
 
     def texts(self, kind=None):
         return [text for k, text in self.messages if kind is None or k == kind]
