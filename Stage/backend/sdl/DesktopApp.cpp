@@ -56,7 +56,6 @@ void useThePreferenceFolder() {
     FileUtils::instance().setWritablePath(path);
 }
 
-/// Hands a URL to the desktop's own opener (a browser, the store's web page), never to a shell.
 #ifdef __EMSCRIPTEN__
 /// The browser's console shows each log line at its level, so that errors stand out there.
 void logToTheConsole(LogLevel level, const std::string& line) {
@@ -72,6 +71,7 @@ void runOneFrame(void* desktop) {
 }
 #endif
 
+/// Hands a URL to the desktop's own opener (a browser, the store's web page), never to a shell.
 bool openWithTheSystem(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
     STAGE_LOG(LogLevel::Warning, "desktop: the system could not open the URL: %s", SDL_GetError());
@@ -152,15 +152,19 @@ int DesktopApp::run(Application& app, const DesktopSettings& settings) {
         STAGE_LOG(LogLevel::Error, "desktop: the application did not launch; closing");
         return 1;
     }
+    desktop->runUntilClosed();
+    return 0;
+}
+
+void DesktopApp::runUntilClosed() {
 #ifdef __EMSCRIPTEN__
     // The browser owns the loop and calls back at each of its frames; nothing here may block it.
-    // The call never returns (the page lives on after main), so the app is left to the page.
-    emscripten_set_main_loop_arg(runOneFrame, desktop.release(), 0, true);
+    // The call never returns: the page, this app and whatever the caller keeps live on after it.
+    emscripten_set_main_loop_arg(runOneFrame, this, 0, true);
 #else
-    while (desktop->runOnce()) {
+    while (runOnce()) {
     }
 #endif
-    return 0;
 }
 
 bool DesktopApp::pumpEvents() {
