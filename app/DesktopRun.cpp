@@ -13,8 +13,8 @@
 int DesktopRun::run(const ProgramOptions& options) {
     std::unique_ptr<DesktopRun> game = start(options);
     if (!game) return 1;
-    while (game->runOnce()) {
-    }
+    // In a browser this never returns: the page's frames run the game from then on.
+    game->desktop().runUntilClosed();
     return 0;
 }
 
@@ -24,8 +24,9 @@ std::unique_ptr<DesktopRun> DesktopRun::start(const ProgramOptions& options) {
     // everything else falls back on the game's defaults.
     stage::registerDesktopHostMethods(stage::HostBridge::instance(), PlatformUtils::kClassName);
 
+#ifndef __EMSCRIPTEN__
     // Asked of the environment first: the video libraries probed without a display print lines
-    // of their own before the backend's.
+    // of their own before the backend's. (A web page is its own display.)
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) {
@@ -33,6 +34,7 @@ std::unique_ptr<DesktopRun> DesktopRun::start(const ProgramOptions& options) {
             << "vantor: no display to open a window on (DISPLAY is not set); --headless plays without one\n";
         return nullptr;
     }
+#endif
     std::unique_ptr<DesktopRun> game(new DesktopRun());
     game->_launcher.onBeforeViewCreated();
     // Without a display the backend says so in one line.

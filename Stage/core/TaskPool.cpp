@@ -2,10 +2,18 @@
 
 #include "Stage/core/MainThreadQueue.h"
 
+// The browser's main thread must never wait, and a web build without threads has no other one.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define STAGE_TASKS_ON_MAIN_THREAD 1
+#else
+#define STAGE_TASKS_ON_MAIN_THREAD 0
+#endif
+
 namespace stage {
 
 TaskPool::TaskPool(std::string name, unsigned threadCount, MainThreadQueue& completions)
     : _name(std::move(name)), _completions(completions) {
+    if (STAGE_TASKS_ON_MAIN_THREAD) return;
     for (unsigned i = 0; i < threadCount; ++i) _threads.emplace_back([this] { workerLoop(); });
 }
 
@@ -19,37 +27,69 @@ TaskPool::~TaskPool() {
 }
 
 void TaskPool::run(std::function<void()> work, std::function<void()> done) {
+    bool first = false;
     {
         std::lock_guard lock(_mutex);
+        first = _tasks.empty();
         _tasks.push_back({std::move(work), std::move(done)});
     }
-    _wake.notify_one();
+    if (!STAGE_TASKS_ON_MAIN_THREAD) {
+        _wake.notify_one();
+    } else if (first) {
+        scheduleOnMainThread();
+    }
 }
 
 void TaskPool::waitIdle() {
+    if (STAGE_TASKS_ON_MAIN_THREAD) {
+        while (runOneTask()) {
+        }
+        return;
+    }
     std::unique_lock lock(_mutex);
     _idle.wait(lock, [this] { return _tasks.empty() && _busy == 0; });
 }
 
+void TaskPool::scheduleOnMainThread() {
+    _completions.post([this] {
+        // None left when waitIdle has run them all meanwhile.
+        if (!runOneTask()) return;
+        {
+            std::lock_guard lock(_mutex);
+            if (_tasks.empty()) return;
+        }
+        scheduleOnMainThread();
+    });
+}
+
+bool TaskPool::runOneTask() {
+    Task task;
+    {
+        std::lock_guard lock(_mutex);
+        if (_tasks.empty()) return false;
+        task = std::move(_tasks.front());
+        _tasks.pop_front();
+        ++_busy;
+    }
+    if (task.work) task.work();
+    if (task.done) _completions.post(std::move(task.done));
+    {
+        std::lock_guard lock(_mutex);
+        --_busy;
+    }
+    _idle.notify_all();
+    return true;
+}
+
 void TaskPool::workerLoop() {
     for (;;) {
-        Task task;
         {
             std::unique_lock lock(_mutex);
             _wake.wait(lock, [this] { return _stopping || !_tasks.empty(); });
             // Finish what was taken before stopping: a dropped task would leave its caller waiting.
             if (_tasks.empty()) return;
-            task = std::move(_tasks.front());
-            _tasks.pop_front();
-            ++_busy;
         }
-        if (task.work) task.work();
-        if (task.done) _completions.post(std::move(task.done));
-        {
-            std::lock_guard lock(_mutex);
-            --_busy;
-        }
-        _idle.notify_all();
+        runOneTask();
     }
 }
 

@@ -14,6 +14,10 @@ class MainThreadQueue;
 
 /// Worker threads for slow work (decoding pictures, preloading sounds). Each task's completion is
 /// posted to the main-thread queue, so game code only ever sees results on the main thread.
+///
+/// A web build without threads has no workers: the tasks run on the main thread, one per frame from
+/// the main-thread queue, so that a burst of them never freezes the page; completions still come
+/// the frame after their work, as they would from a worker.
 class TaskPool {
 public:
     TaskPool(std::string name, unsigned threadCount, MainThreadQueue& completions);
@@ -34,6 +38,10 @@ private:
         std::function<void()> done;
     };
     void workerLoop();
+    /// Runs the oldest task on the calling thread and posts its completion; false when none is left.
+    bool runOneTask();
+    /// Without workers: has the main-thread queue run one task, and come back for the next.
+    void scheduleOnMainThread();
 
     std::string _name;
     MainThreadQueue& _completions;

@@ -10,6 +10,10 @@
 #include <filesystem>
 #include <optional>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "Stage/base/Log.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/io/JsonParse.h"
@@ -125,7 +129,13 @@ bool KeyValueStore::save() const {
                   error.message().c_str(), _path.c_str());
         return false;
     }
-    return FileUtils::writeFileAtomically(_path, buffer.GetString());
+    const bool saved = FileUtils::writeFileAtomically(_path, buffer.GetString());
+#ifdef __EMSCRIPTEN__
+    // On the web the file is in memory until the page copies it into the browser's storage
+    // (app/web/storage.js); a reload would lose it otherwise.
+    if (saved) EM_ASM(if (Module.persistFiles) Module.persistFiles(););
+#endif
+    return saved;
 }
 
 }  // namespace stage

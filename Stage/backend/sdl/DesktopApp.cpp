@@ -6,6 +6,10 @@
 #include <cassert>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "Stage/backend/common/SdlFontRasterizer.h"
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/backend/sdl/SdlKeyboardDriver.h"
@@ -26,7 +30,7 @@ namespace stage {
 namespace {
 
 // While the loop is stopped, how long to sleep at most before looking at the events again.
-constexpr int kStoppedWaitMilliseconds = 100;
+[[maybe_unused]] constexpr int kStoppedWaitMilliseconds = 100;
 
 bool s_appOpen = false;
 
@@ -34,7 +38,7 @@ std::chrono::nanoseconds seconds(float value) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(value));
 }
 
-std::chrono::nanoseconds steadyNow() {
+[[maybe_unused]] std::chrono::nanoseconds steadyNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
 }
@@ -53,6 +57,21 @@ void useThePreferenceFolder() {
     FileUtils::instance().setWritablePath(path);
 }
 
+#ifdef __EMSCRIPTEN__
+/// The browser's console shows each log line at its level, so that errors stand out there.
+void logToTheConsole(LogLevel level, const std::string& line) {
+    const int kind = level >= LogLevel::Error     ? EM_LOG_ERROR
+                     : level == LogLevel::Warning ? EM_LOG_WARN
+                                                  : EM_LOG_CONSOLE;
+    emscripten_log(kind, "%s", line.c_str());
+}
+
+/// One pass of the loop per frame the browser draws.
+void runOneFrame(void* desktop) {
+    if (!static_cast<DesktopApp*>(desktop)->runOnce()) emscripten_cancel_main_loop();
+}
+#endif
+
 /// Hands a URL to the desktop's own opener (a browser, the store's web page), never to a shell.
 bool openWithTheSystem(const std::string& url) {
     if (SDL_OpenURL(url.c_str()) == 0) return true;
@@ -64,6 +83,9 @@ bool openWithTheSystem(const std::string& url) {
 
 std::unique_ptr<DesktopApp> DesktopApp::open(const DesktopSettings& settings) {
     assert(!s_appOpen && "DesktopApp::open: another app is open; close it first");
+#ifdef __EMSCRIPTEN__
+    Log::setSink(logToTheConsole);
+#endif
     WindowSettings windowSettings = settings.window;
     windowSettings.context = Engine::instance().view().getContextAttributes();
     std::unique_ptr<DesktopWindow> window = DesktopWindow::open(windowSettings);
@@ -133,9 +155,19 @@ int DesktopApp::run(Application& app, const DesktopSettings& settings) {
         STAGE_LOG(LogLevel::Error, "desktop: the application did not launch; closing");
         return 1;
     }
-    while (desktop->runOnce()) {
-    }
+    desktop->runUntilClosed();
     return 0;
+}
+
+void DesktopApp::runUntilClosed() {
+#ifdef __EMSCRIPTEN__
+    // The browser owns the loop and calls back at each of its frames; nothing here may block it.
+    // The call never returns: the page, this app and whatever the caller keeps live on after it.
+    emscripten_set_main_loop_arg(runOneFrame, this, 0, true);
+#else
+    while (runOnce()) {
+    }
+#endif
 }
 
 bool DesktopApp::pumpEvents() {
@@ -153,17 +185,23 @@ bool DesktopApp::runOnce() {
     if (!pumpEvents()) return false;
     Engine& engine = Engine::instance();
     if (!engine.isAnimating()) {
+        // In a browser the next pass comes with its next frame; waiting here would freeze the page.
+#ifndef __EMSCRIPTEN__
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, kStoppedWaitMilliseconds) == 1) handleEvent(event);
+#endif
         return !_closed;
     }
     engine.stepFrame();
     drawFrame();
     _window->swap();
+    // The browser paces its frames itself.
+#ifndef __EMSCRIPTEN__
     if (!_window->hasVsync()) {
         _pacer.setInterval(seconds(engine.animationInterval()));
         std::this_thread::sleep_for(_pacer.waitAfterFrame(steadyNow()));
     }
+#endif
     return true;
 }
 

@@ -53,6 +53,10 @@ public:
     DesktopApp(const DesktopApp&) = delete;
     DesktopApp& operator=(const DesktopApp&) = delete;
 
+    /// Runs passes of the loop until the window is closed. In a browser the passes are the page's
+    /// frame callback and the call never returns (the page lives on after main): the app and what
+    /// the caller holds on its stack stay valid.
+    void runUntilClosed();
     /// One pass of the loop. False, without a frame, once the window has been closed. While the
     /// loop is stopped it only waits a little for the next event.
     bool runOnce();

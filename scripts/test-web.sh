@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Builds the web version (scripts/build-web.sh) and plays it in headless Chromium, in a phone-sized
+# viewport with touch, through the DevTools protocol (tests/web/). Screenshots of each step go to
+# build/web-test/.
+#
+#   bash scripts/test-web.sh              build, then test
+#   bash scripts/test-web.sh --no-build   test the build/web/ that is there
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ "${1:-}" != "--no-build" ]; then
+    bash scripts/build-web.sh
+fi
+if [ ! -f build/web/index.html ]; then
+    echo "test-web: build/web/index.html is missing; run scripts/build-web.sh" >&2
+    exit 1
+fi
+
+out=build/web-test
+rm -rf "$out"
+mkdir -p "$out"
+
+# A free port on loopback for this run's server.
+port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+bash scripts/serve-web.sh "$port" >"$out/server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do
+    grep -q "serves" "$out/server.log" 2>/dev/null && break
+    sleep 0.1
+done
+
+# Debian's python3 holds python3-websocket, whatever python3 comes first on PATH.
+/usr/bin/python3 -B tests/web/browser_test.py --url "http://127.0.0.1:$port/" --out "$out"
