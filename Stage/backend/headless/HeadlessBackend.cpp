@@ -11,7 +11,6 @@
 #include "Stage/base/Log.h"
 #include "Stage/core/Application.h"
 #include "Stage/core/Engine.h"
-#include "Stage/render/Renderer.h"
 
 namespace stage {
 
@@ -68,12 +67,7 @@ Image HeadlessBackend::renderFrame() {
     const int width = static_cast<int>(std::lround(view.getFrameSize().width));
     const int height = static_cast<int>(std::lround(view.getFrameSize().height));
     if (!context->bindFramebuffer(width, height)) return {};
-    if (!_renderer) _renderer = std::make_unique<Renderer>();
-
-    _drawList.clear();
-    _drawList.setPointsPerPixel(1.0f / view.getScale());
-    Engine::instance().drawScene(_drawList);
-    _renderer->render(_drawList, view.getVisibleRect(), width, height);
+    _frame.draw(FrameTarget{width, height, view.getVisibleRect(), 1.0f / view.getScale(), {}});
     return context->readPixels();
 }
 
@@ -87,7 +81,7 @@ bool HeadlessBackend::saveScreenshot(const std::string& path) {
 }
 
 unsigned HeadlessBackend::drawCallCount() const {
-    return _renderer ? _renderer->drawCallCount() : 0;
+    return _frame.drawCallCount();
 }
 
 }  // namespace stage

@@ -8,6 +8,7 @@
 #include "Stage/core/Platform.h"
 #include "Stage/math/Size.h"
 #include "Stage/render/DrawList.h"
+#include "Stage/render/FrameRenderer.h"
 #include "Stage/render/Image.h"
 
 namespace stage {
@@ -15,7 +16,6 @@ namespace stage {
 class AdsRecorder;
 class Application;
 class HeadlessAudioDriver;
-class Renderer;
 class UrlRecorder;
 class VibrationRecorder;
 class VirtualClock;
@@ -69,7 +69,7 @@ public:
     /// Draw calls of the last frame drawn.
     unsigned drawCallCount() const;
     /// The list the last frame was drawn from.
-    const DrawList& lastDrawList() const { return _drawList; }
+    const DrawList& lastDrawList() const { return _frame.drawList(); }
 
 private:
     /// `parts` with its empty picture, text and sound slots filled with the headless ones.
@@ -79,8 +79,7 @@ private:
     HeadlessAudioDriver* _audio = nullptr;
     std::unique_ptr<NullPlatform> _platform;
     InputQueue _input;
-    DrawList _drawList;
-    std::unique_ptr<Renderer> _renderer;
+    FrameRenderer _frame;
 };
 
 }  // namespace stage

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "Stage/base/Log.h"
+#include "Stage/render/FrameRenderer.h"
 
 namespace stage {
 
@@ -113,21 +114,9 @@ void OffscreenContext::finish() const {
 }
 
 Image OffscreenContext::readPixels() const {
-    Image image;
-    if (_width <= 0 || _height <= 0) return image;
-    image.width = _width;
-    image.height = _height;
-    image.pixels.resize(static_cast<size_t>(_width) * _height * 4);
+    if (_width <= 0 || _height <= 0) return {};
     glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-    // GL counts rows from the bottom.
-    const size_t rowBytes = static_cast<size_t>(_width) * 4;
-    for (int top = 0, bottom = _height - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(image.pixels.begin() + top * rowBytes, image.pixels.begin() + (top + 1) * rowBytes,
-                         image.pixels.begin() + bottom * rowBytes);
-    }
-    return image;
+    return FrameRenderer::readPixels({0, 0, _width, _height});
 }
 
 }  // namespace stage

@@ -1,6 +1,5 @@
 #include "Stage/backend/sdl/DesktopApp.h"
 
-#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <cassert>
@@ -22,7 +21,6 @@
 #include "Stage/core/SteadyClock.h"
 #include "Stage/host/AdsLogger.h"
 #include "Stage/io/FileUtils.h"
-#include "Stage/render/Renderer.h"
 #include "Stage/render/Texture2D.h"
 #include "Stage/render/TextureCache.h"
 
@@ -105,7 +103,6 @@ DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSetti
     engine.view().setFrameSize(_window->drawableSize());
     // SDL starts with text input on; the keyboard opens only when a text field asks for it.
     SDL_StopTextInput();
-    _renderer = std::make_unique<Renderer>();
     // On screen, pictures may be as large as the driver holds; headless keeps the fixed limit.
     Texture2D::adoptGlMaxSide();
 
@@ -142,7 +139,7 @@ void DesktopApp::close() {
     // Textures and programs must go while their context still exists.
     TextureCache::instance().removeAllTextures();
     AutoreleasePool::instance().drain();
-    _renderer.reset();
+    _frame.releaseGpu();
     _window.reset();
     s_appOpen = false;
 }
@@ -251,25 +248,16 @@ Letterbox DesktopApp::letterbox() const {
 
 void DesktopApp::drawFrame() {
     const Letterbox box = letterbox();
-    const int width = static_cast<int>(box.drawablePixels().width);
-    const int height = static_cast<int>(box.drawablePixels().height);
-    // The bars first, over the whole drawable.
-    glDisable(GL_SCISSOR_TEST);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-
-    _drawList.clear();
+    FrameTarget target;
+    target.width = static_cast<int>(box.drawablePixels().width);
+    target.height = static_cast<int>(box.drawablePixels().height);
+    // The design area of the whole drawable puts the visible area on the viewport; the bars around
+    // it stay black.
+    target.area = box.drawableArea();
+    target.clip = box.viewport();
     // Lines keep their widths in pixels of the window, whatever its size.
-    if (box.pixelsPerPoint() > 0.0f) _drawList.setPointsPerPixel(1.0f / box.pixelsPerPoint());
-    Engine::instance().drawScene(_drawList);
-    // The design area of the whole drawable puts the visible area on the viewport; the scissor keeps
-    // whatever lies beyond it out of the bars.
-    const PixelBox& viewport = box.viewport();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
-    _renderer->render(_drawList, box.drawableArea(), width, height);
-    glDisable(GL_SCISSOR_TEST);
+    if (box.pixelsPerPoint() > 0.0f) target.pointsPerPixel = 1.0f / box.pixelsPerPoint();
+    _frame.draw(target);
 }
 
 Image DesktopApp::screenshot() {
@@ -277,19 +265,7 @@ Image DesktopApp::screenshot() {
     // the same pixels) and read it before it is shown.
     _window->makeCurrent();
     drawFrame();
-    const PixelBox viewport = letterbox().viewport();
-    Image image{viewport.width, viewport.height, {}};
-    image.pixels.resize(static_cast<size_t>(viewport.width) * viewport.height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(viewport.x, viewport.y, viewport.width, viewport.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                 image.pixels.data());
-    // GL counts rows from the bottom, pictures from the top.
-    const size_t rowBytes = static_cast<size_t>(viewport.width) * 4;
-    for (int top = 0, bottom = viewport.height - 1; top < bottom; ++top, --bottom) {
-        std::swap_ranges(image.pixels.begin() + top * rowBytes, image.pixels.begin() + (top + 1) * rowBytes,
-                         image.pixels.begin() + bottom * rowBytes);
-    }
-    return image;
+    return FrameRenderer::readPixels(letterbox().viewport());
 }
 
 }  // namespace stage

@@ -6,7 +6,7 @@
 #include "Stage/backend/sdl/DesktopWindow.h"
 #include "Stage/backend/sdl/FramePacer.h"
 #include "Stage/backend/sdl/Letterbox.h"
-#include "Stage/render/DrawList.h"
+#include "Stage/render/FrameRenderer.h"
 #include "Stage/render/Image.h"
 
 union SDL_Event;
@@ -14,7 +14,6 @@ union SDL_Event;
 namespace stage {
 
 class Application;
-class Renderer;
 
 /// How the desktop program starts.
 struct DesktopSettings {
@@ -84,10 +83,9 @@ private:
     void close();
 
     std::unique_ptr<DesktopWindow> _window;
-    std::unique_ptr<Renderer> _renderer;
     DesktopInput _input;
     FramePacer _pacer;
-    DrawList _drawList;
+    FrameRenderer _frame;
     bool _closed = false;
 };
 

@@ -3,17 +3,11 @@
 #include "Stage/math/Rect.h"
 #include "Stage/math/Size.h"
 #include "Stage/math/Vec2.h"
+#include "Stage/render/PixelBox.h"
 
 namespace stage {
 
 /// A box of whole pixels in the window's drawable, origin at the bottom-left (as GL counts).
-struct PixelBox {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    constexpr bool operator==(const PixelBox&) const = default;
-};
 
 /// Where the game's visible area lands in a desktop window, and where a pointer in the window lands
 /// in the game.
