@@ -8,6 +8,7 @@
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/backend/headless/audio/HeadlessAudioDriver.h"
+#include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
 #include "Stage/core/NullPlatform.h"
 #include "Stage/core/Platform.h"
@@ -75,6 +76,8 @@ TEST(Platform, InstallPutsEachPartInItsServiceAndUninstallTakesThemAllOut) {
 
     engine().uninstall();
     TextureCache::instance().removeAllTextures();
+    // The picture was handed out autoreleased; free it where a frame would, not at exit.
+    AutoreleasePool::instance().drain();
     EXPECT_FALSE(engine().hasPlatform());
     EXPECT_NE(dynamic_cast<SteadyClock*>(&engine().clock()), nullptr) << "time is real again";
     EXPECT_EQ(Device::instance().screenDensity(), 160.0f);
