@@ -206,13 +206,14 @@ void BM_BoardRepaint(benchmark::State& state) {
     const double allocations =
         static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
     const double repaint = bestNanoseconds(200, [&] { g.screen->updateGrid(); });
-    // One cell of the top full row toggled between repaints: every cell re-dressed, every line
-    // stroked again.
+    // One cell toggled between two kinds between repaints (the clear moved the rows, so it may be
+    // empty): every cell re-dressed, every line stroked again.
     Piece& toggled = g_logic->gridForTests()[Utility::getId(4, 1)];
     const Piece kept = toggled;
     const uint64_t beforeChanged = CountingAllocator::allocations();
     const double changed = bestNanoseconds(200, [&] {
-        toggled = toggled.type == Piece::EMPTY ? kept : Piece{};
+        const bool asKept = toggled.type == kept.type && toggled.serial == kept.serial;
+        toggled = asKept ? Piece{kept.type == O ? I : O, 7777} : kept;
         g.screen->updateGrid();
     });
     const double changedAllocations =

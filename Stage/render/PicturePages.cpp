@@ -6,6 +6,8 @@ Texture2D* PicturePages::add(const Image& image) {
     const int width = image.width + 2 * kBorder;
     const int height = image.height + 2 * kBorder;
     if (image.empty() || image.width > kMaxWidth || image.height > kMaxHeight) return nullptr;
+    // A device whose textures cannot hold a page keeps every picture on its own.
+    if (!Texture2D::fits(kPageSize, kPageSize)) return nullptr;
 
     // Shelves: left to right, then a new shelf below the tallest picture of this one.
     if (_page && _shelfX + width > kPageSize) {

@@ -25,7 +25,7 @@ public:
     static constexpr int kMaxHeight = 256;
 
     /// A texture for `image` in a page (autoreleased, it holds its page), or nullptr when the
-    /// picture is too large to pack.
+    /// picture is too large to pack or a page would not fit `Texture2D::maxSide()`.
     Texture2D* add(const Image& image);
     /// The next picture starts a new page (the old one lives while its pictures do).
     void closePage();
