@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Runs one fuzz target (or all of them, one after the other) for SECONDS each, from seed corpora
-# made at run time from Resources/ and the test fixtures, and prints each target's executions and
-# findings. Exits 1 when anything was found; the findings are in build/fuzz/findings/NAME/.
+# Runs one fuzz target (or all of them, side by side, FUZZ_JOBS at a time: the number of cores by
+# default) for SECONDS each, from seed corpora made at run time from Resources/ and the test
+# fixtures, and prints each target's executions and findings. Exits 1 when anything was found; the
+# findings are in build/fuzz/findings/NAME/.
 #
 #     bash scripts/fuzz.sh NAME SECONDS      NAME: store settings texts layout atlas skeleton
 #     bash scripts/fuzz.sh all SECONDS             armature picture font script options
@@ -66,15 +67,20 @@ make_seeds() {
     esac
 }
 
-found_any=0
-for target in "${chosen[@]}"; do
-    cmake --build --preset fuzz -j"$(nproc)" --target "fuzz_$target" >/dev/null
-    seeds="$build/seeds/$target"
-    corpus="$build/corpus/$target"
-    findings="$build/findings/$target"
+jobs="${FUZZ_JOBS:-$(nproc)}"
+if ! [[ "$jobs" =~ ^[0-9]+$ ]] || [ "$jobs" -lt 1 ]; then
+    echo "fuzz: FUZZ_JOBS must be a number of at least 1" >&2
+    exit 2
+fi
+cmake --build --preset fuzz -j"$(nproc)" --target "${chosen[@]/#/fuzz_}" >/dev/null
+
+# Fuzzes target $1 for $seconds and prints its one-line summary (and its findings, if any).
+run_target() {
+    local target="$1"
+    local seeds="$build/seeds/$target" corpus="$build/corpus/$target" findings="$build/findings/$target"
+    local log="$build/fuzz_$target.log" status executions count
     make_seeds "$target" "$seeds"
     mkdir -p "$corpus" "$findings"
-    log="$build/fuzz_$target.log"
     # -timeout: one input taking 20 s is a hang; -rss_limit_mb: a runaway allocation is a finding.
     set +e
     "$build/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
@@ -85,8 +91,17 @@ for target in "${chosen[@]}"; do
     count=$(find "$findings" -type f | wc -l)
     echo "fuzz $target: ${executions:-0} executions in ${seconds} s, $count findings (exit $status, log $log)"
     if [ "$count" -gt 0 ] || [ "$status" -ne 0 ]; then
-        found_any=1
         find "$findings" -type f | sed 's/^/    /'
+        return 1
     fi
+}
+
+summaries=$(mktemp -d)
+trap 'rm -rf "$summaries"' EXIT
+for target in "${chosen[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    { run_target "$target" || touch "$summaries/found"; } >"$summaries/$target" &
 done
-exit $found_any
+wait
+for target in "${chosen[@]}"; do cat "$summaries/$target"; done
+[ ! -e "$summaries/found" ]
