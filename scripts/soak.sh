@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The soak run: GAMES random games (200 by default) and one bot game per hundred of them (at
 # least one), played through the program's headless mode without rendering, under the address and
-# undefined-behaviour sanitizers, with the board's rules checked after every frame. Runs in a few
-# processes at once, each from its own seed; prints games played, frames, pieces, rows cleared,
-# the highest level reached and the invariant failures; exits non-zero on any failure.
+# undefined-behaviour sanitizers, with the board's rules checked after every frame. Runs in
+# SOAK_JOBS processes at once (4, or fewer on a smaller machine), each from its own seed; prints
+# games played, frames, pieces, rows cleared, the highest level reached and the invariant failures;
+# exits non-zero on any failure.
 #
 #     bash scripts/soak.sh [GAMES]
 set -euo pipefail
@@ -14,7 +15,11 @@ if ! [[ "$games" =~ ^[0-9]+$ ]] || [ "$games" -lt 1 ]; then
     exit 2
 fi
 bots=$(( games / 100 > 0 ? games / 100 : 1 ))
-jobs=$(( $(nproc) < 4 ? $(nproc) : 4 ))
+jobs="${SOAK_JOBS:-$(( $(nproc) < 4 ? $(nproc) : 4 ))}"
+if ! [[ "$jobs" =~ ^[0-9]+$ ]] || [ "$jobs" -lt 1 ]; then
+    echo "soak: SOAK_JOBS must be a number of at least 1" >&2
+    exit 2
+fi
 
 bash scripts/install-deps.sh
 cmake --preset sanitize >/dev/null
