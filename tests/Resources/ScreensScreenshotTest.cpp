@@ -148,6 +148,28 @@ TEST_F(ScreensScreenshotTest, GameScreenWithPiecesOnTheBoard) {
     shoot("game");
 }
 
+// The same picture when the board was reached through other boards: a repaint redraws only the
+// cells that changed, and what it leaves must look as a repaint of the whole board does.
+TEST_F(ScreensScreenshotTest, GameScreenReachedThroughOtherBoards) {
+    GUIGame* screen = addGameScreen();
+    ASSERT_NE(screen, nullptr);
+    const std::vector<std::string> rowCleared(kBoard.rows.begin(), kBoard.rows.end() - 1);
+    std::vector<std::string> pieceMoved = kBoard.rows;
+    pieceMoved[0] = "...t......";
+    pieceMoved[1] = "..ttt.....";
+    const std::vector<std::string>& moved = pieceMoved;
+    const std::vector<std::string> full(22, "aaaammmmnn");
+    for (const std::vector<std::string>* board : {&rowCleared, &full, &moved}) {
+        layBoard(*board, kBoard.kinds, 't');
+        screen->updateGrid();
+        backend->stepFrames(1);
+    }
+    layBoard(kBoard.rows, kBoard.kinds, 't');
+    screen->updateGrid();
+    backend->stepFrames(1);
+    shootAtHalfSize(VANTOR_SCREENSHOT_DIR, "game_reached.png", "screen_game.png");
+}
+
 // Half a second into a new game: the "3" in the middle, the previews shown, the board empty.
 TEST_F(ScreensScreenshotTest, GameScreenCountingDown) {
     ASSERT_NE(enterGameScreen({T, O, I, Z}), nullptr);

@@ -160,6 +160,16 @@ constexpr std::array<std::array<OutlineLine, 2>, 4> kSquareCornerJoints = {{
 
 constexpr int kSquareKind = 3;
 
+// Each cell's lines fit the room of its slot in the line layer.
+constexpr bool outlinesFitTheirSlots() {
+    for (const Outline& outline : kOutlines) {
+        if (outline.colouredCount + outline.whiteCount > GUIGame::MAX_LINES_PER_CELL) return false;
+    }
+    return true;
+}
+static_assert(outlinesFitTheirSlots(), "an outline draws more lines than GUIGame::MAX_LINES_PER_CELL");
+static_assert(GUIGame::BOARD_COLUMNS * GUIGame::SHOWN_ROWS <= 256, "stale cells are listed as bytes");
+
 // --- Effects and pictures -----------------------------------------------------------------------
 
 const char* const kRowClearJson = "armature/RemoveLine/anhang.json";
@@ -252,8 +262,9 @@ void GUIGame::initCells() {
 void GUIGame::initGraphics() {
     if (!_lineLayer) {
         _lineLayer = stage::DrawNode::create(2);
-        // A repaint refills the layer within this room, so it never allocates.
-        _lineLayer->reserve(MAX_OUTLINE_LINES);
+        // A slot per shown cell, by view index: a cell's outline is redrawn without touching the
+        // others, and the slots draw in the order a repaint of every cell would stroke them.
+        _lineLayer->setSlots(BOARD_COLUMNS * SHOWN_ROWS, MAX_LINES_PER_CELL);
         addChild(_lineLayer);
     }
     _lineLayer->clear();
@@ -270,51 +281,85 @@ float GUIGame::outlineWidth() {
     return window.height / window.width < 1.6f ? 6 : 2;
 }
 
+void GUIGame::markStale(int index) {
+    if (index < 0 || index >= BOARD_COLUMNS * SHOWN_ROWS || _isStale[index]) return;
+    _isStale[index] = true;
+    _staleCells[_staleCount++] = static_cast<uint8_t>(index);
+}
+
 bool GUIGame::boardChanged() {
-    bool changed = !_paintedValid;
+    bool changed = false;
     for (int row = 0; row < BUILT_ROWS; ++row) {
         for (int column = 1; column <= BOARD_COLUMNS; ++column) {
             const Piece& cell = g_logic->getPiece(row * Utility::COLUMNS + column);
-            Piece& painted = _paintedCells[row * BOARD_COLUMNS + column - 1];
-            if (cell.type != painted.type || cell.serial != painted.serial) {
-                painted = cell;
-                changed = true;
-            }
+            const int index = row * BOARD_COLUMNS + column - 1;
+            Piece& painted = _paintedCells[index];
+            if (cell.type == painted.type && cell.serial == painted.serial) continue;
+            painted = cell;
+            changed = true;
+            // A cell's outline reads its four neighbours; the rows beyond the board read nothing
+            // across them (markStale ignores them), the walls are never read.
+            markStale(index);
+            markStale(index - BOARD_COLUMNS);
+            markStale(index + BOARD_COLUMNS);
+            if (column > 1) markStale(index - 1);
+            if (column < BOARD_COLUMNS) markStale(index + 1);
         }
     }
     return changed;
 }
 
-void GUIGame::updateGrid() {
-    // Many repaints follow an event that left the board as it was; those return here.
-    if (!boardChanged() && _lineLayer->getLineWidth() == outlineWidth()) return;
-    initGraphics();
-    const World& world = *g_logic;
-    for (int row = 0; row < SHOWN_ROWS; ++row) {
-        for (int column = 1; column <= BOARD_COLUMNS; ++column) {
-            const int id = row * Utility::COLUMNS + column;
-            const Piece& cell = world.getPiece(id);
-            bool flags[4] = {false, false, false, false};
-            int count = 0;
-            // Only blocks get outlines; ghosts, empty cells and walls do not.
-            if (cell.type >= 0 && cell.type < Piece::GHOST) {
-                // Another piece, or the falling piece's own ghost, lies beyond the side.
-                const auto outlined = [&](int neighbour) {
-                    const Piece& other = world.getPiece(neighbour);
-                    return other.serial != cell.serial || other.type == Piece::GHOST;
-                };
-                flags[0] = outlined(id + Utility::COLUMNS);
-                flags[1] = column == 1 || outlined(id - 1);
-                flags[2] = column == BOARD_COLUMNS || outlined(id + 1);
-                flags[3] = row == 0 || outlined(id - Utility::COLUMNS);
-                for (const bool flag : flags) count += flag ? 1 : 0;
-            }
-            const int index = Utility::convertId(id);
-            _cells[index]->setInfo(cell.type, flags);
-            if (count > 0) drawLine(index, cell.type, getTypeBorder(count, flags));
+bool GUIGame::repaintCell(int index, bool always) {
+    const int row = index / BOARD_COLUMNS, column = index % BOARD_COLUMNS + 1;
+    const Piece& cell = _paintedCells[index];
+    bool flags[4] = {false, false, false, false};
+    int count = 0;
+    uint8_t sides = 0;
+    // Only blocks get outlines; ghosts, empty cells and walls do not.
+    if (cell.type >= 0 && cell.type < Piece::GHOST) {
+        // Another piece, or the falling piece's own ghost, lies beyond the side.
+        const auto outlined = [&](int neighbour) {
+            const Piece& other = _paintedCells[neighbour];
+            return other.serial != cell.serial || other.type == Piece::GHOST;
+        };
+        flags[0] = outlined(index + BOARD_COLUMNS);
+        flags[1] = column == 1 || outlined(index - 1);
+        flags[2] = column == BOARD_COLUMNS || outlined(index + 1);
+        flags[3] = row == 0 || outlined(index - BOARD_COLUMNS);
+        for (int side = 0; side < 4; ++side) {
+            count += flags[side] ? 1 : 0;
+            sides |= static_cast<uint8_t>(flags[side] ? 1 << side : 0);
         }
     }
+    CellDress& dress = _dresses[index];
+    if (!always && dress.kind == cell.type && dress.sides == sides) return false;
+    dress = {cell.type, sides};
+    _cells[index]->setInfo(cell.type, flags);
+    _lineLayer->clearSlot(static_cast<size_t>(index));
+    if (count > 0) drawLine(index, cell.type, getTypeBorder(count, flags));
+    return true;
+}
+
+void GUIGame::updateGrid() {
+    const bool whole = !_paintedValid || _lineLayer->getLineWidth() != outlineWidth();
+    // Many repaints follow an event that left the board as it was; those return here.
+    if (!boardChanged() && !whole) return;
+    bool repainted = false;
+    if (whole) {
+        initGraphics();
+        for (int index = 0; index < BOARD_COLUMNS * SHOWN_ROWS; ++index) repaintCell(index, true);
+        repainted = true;
+    } else {
+        for (int i = 0; i < _staleCount; ++i) repainted |= repaintCell(_staleCells[i], false);
+    }
+    for (int i = 0; i < _staleCount; ++i) _isStale[_staleCells[i]] = false;
+    _staleCount = 0;
     _paintedValid = true;
+    if (repainted) boardRepainted();
+}
+
+void GUIGame::boardRepainted() {
+    // The place where everything that keeps a picture of the board learns that it changed.
 }
 
 stage::Color3B GUIGame::getColor(int kind) {
@@ -467,6 +512,7 @@ void GUIGame::drawOutline(int index, int kind, int code) {
         return stage::Vec2(x + p.xw * w + p.dx, y + p.yh * h + p.dy);
     };
     const Outline& outline = kOutlines[static_cast<size_t>(code)];
+    const auto slot = static_cast<size_t>(index);
     if (outline.colouredCount > 0) {
         const stage::Color4F colour(getColor(kind), 1);
         const bool squareCorner = kind == kSquareKind && code >= kFirstCornerCode &&
@@ -474,12 +520,12 @@ void GUIGame::drawOutline(int index, int kind, int code) {
         for (int i = 0; i < outline.colouredCount; ++i) {
             const OutlineLine& line =
                 squareCorner ? kSquareCornerJoints[code - kFirstCornerCode][i] : outline.coloured[i];
-            _lineLayer->drawLine(point(line.from), point(line.to), colour);
+            _lineLayer->drawLine(slot, point(line.from), point(line.to), colour);
         }
     }
     const stage::Color4F white(1, 1, 1, 1);
     for (int i = 0; i < outline.whiteCount; ++i) {
-        _lineLayer->drawLine(point(outline.white[i].from), point(outline.white[i].to), white);
+        _lineLayer->drawLine(slot, point(outline.white[i].from), point(outline.white[i].to), white);
     }
 }
 

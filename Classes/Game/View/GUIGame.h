@@ -25,7 +25,9 @@ class ImagePiece;
 /// the outline of every piece: a white line inside each side that faces another piece, the ghost,
 /// a wall or the floor, and a line in the piece's colour over each joint between two cells of one
 /// piece, so that the four cells read as one block even after rows were cleared. Each repaint reads
-/// every cell from the model again (`World::getPiece`) and allocates nothing.
+/// every cell from the model once (`World::getPiece`), re-dresses only the cells whose picture or
+/// outline changed and re-strokes only their lines (each shown cell's lines live in a slot of its
+/// own in the line layer, by view index), and allocates nothing.
 ///
 /// Around the board it turns the model's UI events into the score texts, the three next-piece
 /// previews, the held piece, a 3-2-1 countdown before the first piece and the effects of a hard
@@ -44,8 +46,8 @@ public:
     static constexpr int HOLD_PIECE_TAG = 100;
     /// What `getTypeBorder` gives for a combination of sides that has no draw operation.
     static constexpr int NO_OUTLINE = -1;
-    /// Most lines one repaint draws: five for each shown cell.
-    static constexpr int MAX_OUTLINE_LINES = 5 * BOARD_COLUMNS * SHOWN_ROWS;
+    /// Most lines one cell's outline draws (its slot's room in the line layer).
+    static constexpr int MAX_LINES_PER_CELL = 4;
 
     static GUIGame* create(int id, const std::string& layoutFile);
     /// `BaseLayer::init`, which loads the layout and runs `initGUI`. False, after one error line,
@@ -69,21 +71,25 @@ public:
     /// Builds the 220 hidden cells on "imgBG", from the place of "imgRootBoard" (the centre of the
     /// bottom-left cell) on the 44-point pitch stretched by the screen's fit scales. Once.
     void initCells();
-    /// Makes the line layer on first use, empties it and sets its line width (`outlineWidth`).
+    /// Makes the line layer on first use (a slot per shown cell), empties it and sets its line
+    /// width (`outlineWidth`); the next repaint then draws the whole board.
     void initGraphics();
     /// The outline width in pixels from the screen density and the window's shape: 6 from 481 dpi,
     /// 4 from 321, else 2 (6 when the window is less than 1.6 times as high as wide).
     static float outlineWidth();
-    /// Repaints every shown cell and every outline from the model (`g_logic`). Returns at once when
-    /// the model's cells (rows 0..21) and the line width are what the last repaint drew.
+    /// Repaints the shown cells and their outlines from the model (`g_logic`): what it draws is
+    /// what re-dressing every cell and re-stroking every outline would draw, but only cells whose
+    /// picture or outline changed since the last repaint are touched. Returns at once when the
+    /// model's cells (rows 0..21) and the line width are what the last repaint drew.
     void updateGrid();
     /// The colour of a piece kind (0..6).
     static stage::Color3B getColor(int kind);
     /// The outline type code (0..14) for a cell with `count` outlined sides flagged in `flags`
     /// (top, left, right, bottom), or NO_OUTLINE for any other combination.
     static int getTypeBorder(int count, const bool* flags);
-    /// Draws the outline of type `type` for the cell at view index `index`, of piece kind `kind`;
-    /// any other type draws nothing.
+    /// Draws the outline of type `type` for the cell at view index `index` (0..209), of piece kind
+    /// `kind`, into the cell's slot of the line layer after what it holds; any other type draws
+    /// nothing.
     void drawLine(int index, int kind, int type);
     /// The draw operations, one per type code; each name lists the sides outlined in white. The four
     /// two-side corners draw their joints differently for the O (kind 3), whose joints meet in the
@@ -139,11 +145,26 @@ public:
     int getRunningRowClears() const { return _runningRowClears; }
 
 private:
-    /// Copies the model's cells of rows 0..21 into `_paintedCells`; true when any differed or the
-    /// copy was not what is drawn.
+    /// A cell's dress as the last repaint gave it: the kind and the outlined sides (bit s for side s
+    /// of top, left, right, bottom).
+    struct CellDress {
+        int kind = Piece::EMPTY;
+        uint8_t sides = 0;
+    };
+
+    /// Copies the model's cells of rows 0..21 into `_paintedCells` in one pass and lists in
+    /// `_staleCells` every shown cell whose dress may have changed with them: each changed cell and
+    /// its four neighbours. True when any cell differed.
     bool boardChanged();
-    /// Strokes the lines of outline `code` around the cell at `index`: the joints in the kind's
-    /// colour first, then the white sides.
+    /// Lists shown cell `index` in `_staleCells` once; other indexes are ignored.
+    void markStale(int index);
+    /// Works out the dress of shown cell `index` from `_paintedCells` and, when it differs from
+    /// the one it has or `always`, re-dresses the cell and re-strokes its slot. True when it did.
+    bool repaintCell(int index, bool always);
+    /// Called once at the end of every repaint that changed any cell or line.
+    void boardRepainted();
+    /// Strokes the lines of outline `code` around the cell at `index` into its slot: the joints in
+    /// the kind's colour first, then the white sides.
     void drawOutline(int index, int kind, int code);
     /// A skeletal effect at the centre of "imgBG", on the screen.
     void showCentredEffect(const std::string& json, const std::string& atlas, const std::string& skin);
@@ -173,6 +194,12 @@ private:
     /// The model's cells as the last repaint drew them, by view index; valid while `_paintedValid`.
     std::array<Piece, BOARD_COLUMNS * BUILT_ROWS> _paintedCells{};
     bool _paintedValid = false;
+    /// What each shown cell was last given (`setInfo`) and stroked.
+    std::array<CellDress, BOARD_COLUMNS * SHOWN_ROWS> _dresses{};
+    /// The shown cells one repaint looks at again, each once (`_isStale` by view index).
+    std::array<uint8_t, BOARD_COLUMNS * SHOWN_ROWS> _staleCells{};
+    int _staleCount = 0;
+    std::array<bool, BOARD_COLUMNS * SHOWN_ROWS> _isStale{};
     std::vector<ImageBrick*> _previews;
     int _runningRowClears = 0;
     /// The name of the first control `initGUI` did not find, empty when all were there.

@@ -89,5 +89,50 @@ TEST_F(DrawNodeTest, ClearAndPointLikeSegmentsDrawNothing) {
     EXPECT_TRUE(list.commands().empty());
 }
 
+// Three horizontal bands drawn through slots: redrawing one slot changes only its band, an emptied
+// slot draws nothing, and the plain segments draw before every slot.
+TEST_F(DrawNodeTest, ASlotIsRedrawnWithoutTouchingTheOthers) {
+    RefPtr<DrawNode> node(DrawNode::create(10));
+    node->setSlots(3, 2);
+    const Color4F red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+    for (size_t slot = 0; slot < 3; ++slot) {
+        const float y = 20.0f + 30.0f * static_cast<float>(slot);
+        node->drawLine(slot, {0, y}, {100, y}, red);
+    }
+    node->drawLine({50, 0}, {50, 100}, blue);
+    EXPECT_EQ(node->getSegmentCount(), 4u);
+
+    node->clearSlot(1);
+    node->drawLine(1, {0, 50}, {100, 50}, green);
+    node->drawLine(1, {0, 55}, {0, 55}, green);  // a point: held, but draws nothing
+    node->clearSlot(2);
+    EXPECT_EQ(node->getSegmentCount(), 4u);
+    EXPECT_EQ(node->slotSegmentCount(0), 1u);
+    EXPECT_EQ(node->slotSegmentCount(1), 2u);
+    EXPECT_EQ(node->slotSegmentCount(2), 0u);
+    // The copy lists them as they draw: plain first, then slot by slot.
+    const std::vector<DrawNode::Segment> segments = node->getSegments();
+    ASSERT_EQ(segments.size(), 4u);
+    EXPECT_EQ(segments[0].color, blue.toColor4B());
+    EXPECT_EQ(segments[1].from.y, 20.0f);
+    EXPECT_EQ(segments[2].color, green.toColor4B());
+
+    DrawList list;
+    node->visit(list, AffineTransform::identity());
+    const Image image = draw(list);
+    // Rows count from the top of the picture: y = 20 is row 80.
+    EXPECT_TRUE(pixelNear(image, 20, 80, {255, 0, 0, 255})) << "slot 0 kept its line";
+    EXPECT_TRUE(pixelNear(image, 20, 50, {0, 255, 0, 255})) << "slot 1 holds its new line only";
+    EXPECT_TRUE(pixelNear(image, 20, 20, {0, 0, 0, 255})) << "an emptied slot draws nothing";
+    EXPECT_TRUE(pixelNear(image, 50, 80, {255, 0, 0, 255})) << "the slots draw over the plain segments";
+
+    node->clear();
+    EXPECT_EQ(node->getSegmentCount(), 0u);
+    EXPECT_EQ(node->slotSegmentCount(0), 0u);
+    DrawList emptied;
+    node->visit(emptied, AffineTransform::identity());
+    EXPECT_TRUE(emptied.commands().empty());
+}
+
 }  // namespace
 }  // namespace stage

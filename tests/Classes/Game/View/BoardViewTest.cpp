@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "Stage/base/RefPtr.h"
 #include "Stage/core/Engine.h"
 #include "Stage/host/Device.h"
 #include "tests/Classes/Game/View/GameScreenFixture.h"
@@ -24,8 +26,8 @@ protected:
     }
 
     /// Lays the board, repaints, and returns the lines drawn.
-    const std::vector<Segment>& paint(const std::vector<std::string>& rows, const std::string& kinds,
-                                      char ghostOf = 0) {
+    std::vector<Segment> paint(const std::vector<std::string>& rows, const std::string& kinds,
+                               char ghostOf = 0) {
         layBoard(rows, kinds, ghostOf);
         screen->updateGrid();
         return screen->getLineLayer()->getSegments();
@@ -79,6 +81,39 @@ protected:
     GUIGame* screen = nullptr;
 };
 
+/// Where two screens' boards draw differently: the lines of their line layers, then every shown
+/// cell's picture and decorations (only what is shown: a hidden cell's decorations do not draw).
+testing::AssertionResult drawSame(const GUIGame& screen, const GUIGame& reference) {
+    const std::vector<Segment> lines = screen.getLineLayer()->getSegments();
+    const std::vector<Segment> expected = reference.getLineLayer()->getSegments();
+    if (lines.size() != expected.size())
+        return testing::AssertionFailure()
+               << lines.size() << " lines where " << expected.size() << " are due";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Segment &a = lines[i], &b = expected[i];
+        if (a.from != b.from || a.to != b.to || a.color != b.color || a.width != b.width)
+            return testing::AssertionFailure() << "line " << i << " differs";
+    }
+    if (screen.getLineLayer()->getLineWidth() != reference.getLineLayer()->getLineWidth())
+        return testing::AssertionFailure() << "the line width differs";
+    for (int index = 0; index < 220; ++index) {
+        const ImagePiece *a = screen.getCell(index), *b = reference.getCell(index);
+        if (a->isVisible() != b->isVisible() || (a->isVisible() && a->getTexture() != b->getTexture()))
+            return testing::AssertionFailure() << "cell " << index << " shows another picture";
+        if (!a->isVisible()) continue;
+        for (int side = 0; side < 4; ++side) {
+            const ImageBorder *p = a->getBorder(side), *q = b->getBorder(side);
+            if (p->isVisible() != q->isVisible() ||
+                (p->isVisible() &&
+                 (p->getTexture() != q->getTexture() || p->getPosition() != q->getPosition() ||
+                  p->getRotation() != q->getRotation())))
+                return testing::AssertionFailure()
+                       << "cell " << index << " decorates side " << side << " otherwise";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 void expectLine(const Segment& line, const stage::Vec2& from, const stage::Vec2& to,
                 const stage::Color4B& colour) {
     EXPECT_FLOAT_EQ(line.from.x, from.x);
@@ -129,6 +164,58 @@ TEST_F(BoardViewTest, ARepaintAfterANewGameDrawsAnUnchangedBoardAgain) {
     screen->initGraphics();
     screen->updateGrid();
     EXPECT_EQ(screen->getLineLayer()->getSegmentCount(), lines);
+}
+
+// A repaint touches only the cells whose picture or outline changed; what it leaves must be what
+// re-dressing every cell from scratch gives. A second game screen, off stage, repaints each board
+// whole; boards change the ways play changes them (a few cells, a piece one column over, a row
+// cleared, all emptied), with serials from a small set so that neighbours often join, ghosts
+// among them, row 21 included.
+TEST_F(BoardViewTest, RepaintsOfChangingBoardsDrawWhatAWholeRepaintDraws) {
+    stage::RefPtr<GUIGame> reference(dynamic_cast<GUIGame*>(LayerMgr::createScreen(LAYER_GAME)));
+    ASSERT_TRUE(reference);
+    std::mt19937 random(20261223);
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const auto at = [](int row, int column) -> Piece& { return grid()[row * Utility::COLUMNS + column]; };
+    const auto randomPiece = [&] {
+        const int kind = pick(-1, 7);
+        return kind < 0 ? Piece{} : Piece{kind, pick(0, 5)};
+    };
+    layBoard({}, "");
+    for (int step = 0; step < 400; ++step) {
+        switch (pick(0, 9)) {
+            case 0:  // the whole board new: rows of pieces
+                for (int row = 0; row < 22; ++row)
+                    for (int column = 1; column <= 10; ++column)
+                        at(row, column) = pick(0, 2) ? Piece{pick(0, 6), pick(0, 3) + row / 2 * 4} : Piece{};
+                break;
+            case 1:  // one row cleared: those above fall by one
+                for (int row = pick(0, 21); row < 22; ++row)
+                    for (int column = 1; column <= 10; ++column) at(row, column) = at(row + 1, column);
+                break;
+            case 2: {  // every cell of one serial one column over, where there is room
+                const int serial = pick(0, 5), way = pick(0, 1) ? 1 : -1;
+                std::vector<std::pair<int, Piece>> moved;
+                for (int row = 0; row < 22; ++row)
+                    for (int column = 1; column <= 10; ++column)
+                        if (at(row, column).serial == serial && column + way >= 1 && column + way <= 10) {
+                            moved.push_back({row * Utility::COLUMNS + column + way, at(row, column)});
+                            at(row, column) = Piece{};
+                        }
+                for (const auto& [id, piece] : moved) grid()[id] = piece;
+                break;
+            }
+            case 3:
+                if (pick(0, 5) == 0) layBoard({}, "");
+                break;
+            default:  // a few cells anywhere
+                for (int i = pick(1, 4); i > 0; --i) at(pick(0, 21), pick(1, 10)) = randomPiece();
+        }
+        screen->updateGrid();
+        reference->initGraphics();
+        reference->updateGrid();
+        ASSERT_TRUE(drawSame(*screen, *reference)) << "after step " << step;
+    }
 }
 
 TEST_F(BoardViewTest, AnOInTheCornerDrawsItsFourCornersWithTheSquaresJoints) {
