@@ -4,9 +4,11 @@
 // measured in the same run, and as a ratio:
 // - drawing that frame with our renderer, beside SDL's accelerated renderer drawing a copy of the
 //   same list with the same pictures (pixels compared);
-// - a full-board repaint, unchanged and with one cell changed, beside the floor of reading the 210
-//   shown cells once from the model;
-// - frames of a game in progress without rendering, as frames per second of the whole app.
+// - a full-board repaint beside the floor of reading the 210 shown cells once from the model:
+//   unchanged, after one cell changed, after a falling piece moved one column, after a four-row
+//   clear;
+// - frames of a game in progress without rendering (pieces moved and hard-dropped by touches, rows
+//   cleared), as frames per second of the whole app.
 // Allocations are counted by the program's own allocator.
 //
 // Needs an X display for SDL's renderer: bash scripts/bench-desktop.sh runs it under Xvfb.
@@ -14,17 +16,21 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
 #include "Engine/AppLauncher.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Game/Model/GameIds.h"
+#include "Game/Model/GameLogic.h"
 #include "Game/Model/GenerateBrick.h"
 #include "Game/Model/Utility.h"
 #include "Game/Model/World.h"
@@ -197,64 +203,181 @@ double bestNanoseconds(int repeats, Work work) {
     return best;
 }
 
+using Board = std::array<Piece, Utility::ROWS * Utility::COLUMNS>;
+
+Board readBoard() {
+    Board board;
+    for (int id = 0; id < static_cast<int>(board.size()); ++id) board[id] = g_logic->getPiece(id);
+    return board;
+}
+
+void writeBoard(const Board& board) {
+    Grid& grid = g_logic->gridForTests();
+    for (int id = 0; id < static_cast<int>(board.size()); ++id) grid[id] = board[id];
+}
+
+/// A repaint's best time and allocations.
+struct RepaintFigure {
+    double nanoseconds;
+    double allocations;
+};
+
+/// Repaints going from board `from` to board `to` and back, each after writing only the cells
+/// where the two differ (the writes are in the time; a few stores beside the repaint).
+RepaintFigure repaintBetween(GUIGame& screen, const Board& from, const Board& to) {
+    struct Change {
+        int id;
+        Piece from, to;
+    };
+    std::vector<Change> changes;
+    for (int id = 0; id < static_cast<int>(from.size()); ++id) {
+        if (from[id].type != to[id].type || from[id].serial != to[id].serial)
+            changes.push_back({id, from[id], to[id]});
+    }
+    writeBoard(from);
+    screen.updateGrid();
+    Grid& grid = g_logic->gridForTests();
+    bool atFrom = true;
+    constexpr int kRepeats = 200;
+    const uint64_t before = CountingAllocator::allocations();
+    const double best = bestNanoseconds(kRepeats, [&] {
+        atFrom = !atFrom;
+        for (const Change& change : changes) grid[change.id] = atFrom ? change.from : change.to;
+        screen.updateGrid();
+    });
+    const double allocations =
+        static_cast<double>(CountingAllocator::allocations() - before) / (7 * kRepeats);
+    return {best, allocations};
+}
+
+/// A T falling with its ghost four rows below it, its left column `column`; rows from the top.
+void layFallingT(Board& board, int column) {
+    constexpr int T = 5, serial = 7001;
+    for (const auto& [row, kind] : {std::pair{2, T}, std::pair{6, Piece::GHOST}}) {
+        board[Utility::getId(row, column + 1)] = Piece{kind, serial};
+        for (int c = column; c <= column + 2; ++c) board[Utility::getId(row + 1, c)] = Piece{kind, serial};
+    }
+}
+
 void BM_BoardRepaint(benchmark::State& state) {
     Game& g = game();
     if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
+    // The board the drop left: the four full rows gone, the rows above fallen by four.
+    const Board cleared = readBoard();
     g.screen->updateGrid();
     const uint64_t before = CountingAllocator::allocations();
     for (auto _ : state) g.screen->updateGrid();
     const double allocations =
         static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
     const double repaint = bestNanoseconds(200, [&] { g.screen->updateGrid(); });
-    // One cell toggled between two kinds between repaints (the clear moved the rows, so it may be
-    // empty): every cell re-dressed, every line stroked again.
-    Piece& toggled = g_logic->gridForTests()[Utility::getId(4, 1)];
-    const Piece kept = toggled;
-    const uint64_t beforeChanged = CountingAllocator::allocations();
-    const double changed = bestNanoseconds(200, [&] {
-        const bool asKept = toggled.type == kept.type && toggled.serial == kept.serial;
-        toggled = asKept ? Piece{kept.type == O ? I : O, 7777} : kept;
-        g.screen->updateGrid();
-    });
-    const double changedAllocations =
-        static_cast<double>(CountingAllocator::allocations() - beforeChanged) / (7 * 200);
-    toggled = kept;
+
+    // One filled cell of another kind and piece.
+    Board oneCell = cleared;
+    Piece& toggled = oneCell[Utility::getId(20, 1)];
+    toggled = Piece{toggled.type == O ? I : O, 7777};
+    // A falling T one column to the right.
+    Board tLeft = cleared, tRight = cleared;
+    layFallingT(tLeft, 4);
+    layFallingT(tRight, 5);
+    // The board before the drop: the full board with the I in the well.
+    layFullBoard();
+    for (int row = 19; row <= 22; ++row) g_logic->gridForTests()[Utility::getId(row, 10)] = Piece{I, 8999};
+    const Board full = readBoard();
+
+    const RepaintFigure changedCell = repaintBetween(*g.screen, cleared, oneCell);
+    const RepaintFigure pieceMoved = repaintBetween(*g.screen, tLeft, tRight);
+    const RepaintFigure fourRows = repaintBetween(*g.screen, full, cleared);
+    writeBoard(cleared);
     g.screen->updateGrid();
+
     const double floor = bestNanoseconds(2000, [] { benchmark::DoNotOptimize(readShownCells()); });
-    state.counters["repaint_ns"] = repaint;
     state.counters["cell_read_ns"] = floor;
-    state.counters["x_cell_read"] = repaint / floor;
-    state.counters["allocs_per_repaint"] = allocations;
-    state.counters["changed_repaint_ns"] = changed;
-    state.counters["changed_x_cell_read"] = changed / floor;
-    state.counters["allocs_per_changed_repaint"] = changedAllocations;
+    state.counters["unchanged_ns"] = repaint;
+    state.counters["unchanged_x_floor"] = repaint / floor;
+    state.counters["unchanged_allocs"] = allocations;
+    const std::pair<const char*, RepaintFigure> figures[] = {
+        {"one_cell", changedCell}, {"piece_moved", pieceMoved}, {"four_rows", fourRows}};
+    for (const auto& [name, figure] : figures) {
+        state.counters[std::string(name) + "_ns"] = figure.nanoseconds;
+        state.counters[std::string(name) + "_x_floor"] = figure.nanoseconds / floor;
+        state.counters[std::string(name) + "_allocs"] = figure.allocations;
+    }
 }
 BENCHMARK(BM_BoardRepaint)->Unit(benchmark::kMicrosecond);
 
-/// Frames of the whole app without rendering, a game in progress: the board emptied before each
-/// batch, a tap every 30 frames turning the piece.
+/// The leftmost column of the falling piece's cells, or -1 when no piece falls.
+int fallingPieceColumn() {
+    const Brick& brick = g_logic->getLogic().getBrick();
+    if (brick.id < 0) return -1;
+    int leftmost = -1;
+    for (int id = 0; id < Utility::ROWS * Utility::COLUMNS; ++id) {
+        const Piece& cell = g_logic->getPiece(id);
+        const int column = id % Utility::COLUMNS;
+        if (cell.serial == brick.serial && cell.type != Piece::GHOST && (leftmost < 0 || column < leftmost))
+            leftmost = column;
+    }
+    return leftmost;
+}
+
+/// Empties the board but for the falling piece and its ghost.
+void emptyAllButFallingPiece() {
+    const int serial = g_logic->getLogic().getBrick().serial;
+    Grid& grid = g_logic->gridForTests();
+    for (int row = 0; row < Utility::ROWS; ++row) {
+        for (int column = 1; column <= 10; ++column) {
+            Piece& cell = grid[Utility::getId(row, column)];
+            if (serial < 0 || cell.serial != serial) cell = Piece{};
+        }
+    }
+}
+
+/// Frames of the whole app without rendering, a game in progress, driven by touches. Every 30
+/// frames the falling piece (an O each time) is turned by a tap, swiped sideways to the next of
+/// the five column pairs and hard-dropped by a short swipe down, so every five pieces fill two
+/// rows and clear them, with their effects, while the model waits. Between batches the board is
+/// emptied (all but the falling piece) when it has grown high; each batch must spawn pieces.
 void BM_HeadlessFrames(benchmark::State& state) {
     Game& g = game();
     if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
-    constexpr int kFrames = 3000;
+    constexpr int kCycleFrames = 30;
+    constexpr int kCycles = 100;
+    constexpr float kStep = 50;  // a sideways swipe of more than 44 points moves one column
+    const stage::Vec2 finger(360, 700);
+    stage::InputQueue& input = g.backend->input();
     double seconds = 0;
     double frames = 0;
-    const int piecesBefore = g_logic->getPieceCount();
+    int spawned = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Grid& grid = g_logic->gridForTests();
-        for (int row = 4; row <= 23; ++row) {
-            for (int column = 1; column <= 10; ++column) grid[Utility::getId(row, column)] = Piece{};
-        }
-        for (int frame = 0; frame < kFrames; frame += 30) g.backend->input().tap(0, {360, 700}, frame);
+        if (g_logic->getStackHeight() > 10) emptyAllButFallingPiece();
+        GenerateBrick::getInstance()->setForcedKinds(std::vector<int>(2 * kCycles, O));
+        const int piecesBefore = g_logic->getPieceCount();
         state.ResumeTiming();
         const auto start = Clock::now();
-        g.backend->stepFrames(kFrames);
+        for (int cycle = 0; cycle < kCycles; ++cycle) {
+            const int column = fallingPieceColumn();
+            if (column > 0) {
+                const int moves = 1 + 2 * (g_logic->getPieceCount() % 5) - column;
+                input.tap(0, finger, 0);
+                const int sideways = std::abs(moves);
+                if (sideways > 0) {
+                    input.swipe(0, finger, finger + stage::Vec2(kStep * static_cast<float>(moves), 0), 3,
+                                sideways);
+                }
+                input.swipe(0, finger, finger - stage::Vec2(0, 2 * kStep), 6 + sideways, 1);
+            }
+            g.backend->stepFrames(kCycleFrames);
+        }
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
-        frames += kFrames;
+        frames += kCycles * kCycleFrames;
+        state.PauseTiming();
+        const int grew = g_logic->getPieceCount() - piecesBefore;
+        spawned += grew;
+        if (g_logic->getGameState() != World::STATE_PLAYING) return state.SkipWithError("the game ended");
+        if (grew <= 0) return state.SkipWithError("no piece spawned in a batch: the game is not in progress");
+        state.ResumeTiming();
     }
-    if (g_logic->getGameState() != World::STATE_PLAYING) return state.SkipWithError("the game ended");
-    state.counters["pieces_spawned"] = g_logic->getPieceCount() - piecesBefore;
+    state.counters["pieces_per_1000_frames"] = 1000.0 * spawned / frames;
     state.counters["frames_per_s"] = frames / seconds;
     state.counters["x_100k_fps"] = frames / seconds / 100000.0;
 }
