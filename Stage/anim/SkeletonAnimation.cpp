@@ -12,7 +12,7 @@ namespace stage {
 
 SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& jsonFile,
                                                          const std::string& atlasFile, float scale) {
-    auto data = SkeletonData::load(jsonFile, atlasFile, scale);
+    auto data = SkeletonData::shared(jsonFile, atlasFile, scale);
     if (!data) return nullptr;
     return createObject<SkeletonAnimation>(std::move(data));
 }

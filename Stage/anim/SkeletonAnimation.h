@@ -33,6 +33,7 @@ public:
 
     /// A node for the skeleton in `jsonFile` and `atlasFile` at `scale` (> 0), or nullptr after
     /// one error line naming the file that could not be read, parsed or drawn (a page picture).
+    /// Nodes made from the same files share one read of them (`SkeletonData::shared`).
     static SkeletonAnimation* createWithJsonFile(const std::string& jsonFile, const std::string& atlasFile,
                                                  float scale = 1.0f);
     /// Returns false (one error line) when a page picture of the atlas cannot be loaded.

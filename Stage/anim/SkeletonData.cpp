@@ -4,6 +4,7 @@
 
 #include "Stage/anim/AnimFile.h"
 #include "Stage/base/Log.h"
+#include "Stage/io/FileUtils.h"
 #include "Stage/io/JsonFields.h"
 
 namespace stage {
@@ -275,6 +276,30 @@ std::shared_ptr<const SkeletonData> SkeletonData::load(const std::string& jsonFi
     std::shared_ptr<SkeletonData> data(new SkeletonData(std::move(*atlas)));
     SkeletonJsonReader reader(*data, jsonFile, atlasFile, scale);
     if (!reader.read(*document)) return nullptr;
+    return data;
+}
+
+std::shared_ptr<const SkeletonData> SkeletonData::shared(const std::string& jsonFile,
+                                                         const std::string& atlasFile, float scale) {
+    struct Kept {
+        std::string jsonFile, atlasFile;
+        float scale;
+        std::shared_ptr<const SkeletonData> data;
+    };
+    // A handful of effect files at most; what the names resolve to holds until the paths change.
+    static std::vector<Kept> kept;
+    static uint64_t keptGeneration = 0;
+    const uint64_t generation = FileUtils::instance().searchGeneration();
+    if (generation != keptGeneration) {
+        kept.clear();
+        keptGeneration = generation;
+    }
+    for (const Kept& entry : kept) {
+        if (entry.scale == scale && entry.jsonFile == jsonFile && entry.atlasFile == atlasFile)
+            return entry.data;
+    }
+    auto data = load(jsonFile, atlasFile, scale);
+    if (data) kept.push_back({jsonFile, atlasFile, scale, data});
     return data;
 }
 

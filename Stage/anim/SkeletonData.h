@@ -86,6 +86,11 @@ public:
     /// malformed, or an attachment names a region the atlas lacks.
     static std::shared_ptr<const SkeletonData> load(const std::string& jsonFile, const std::string& atlasFile,
                                                     float scale);
+    /// `load`, kept for the next call with the same names and scale until the search paths change,
+    /// so an effect made again and again (one per hard drop) reads and parses its files once. A
+    /// failed load is not kept. Main thread only.
+    static std::shared_ptr<const SkeletonData> shared(const std::string& jsonFile,
+                                                      const std::string& atlasFile, float scale);
 
     const std::vector<Bone>& bones() const { return _bones; }
     /// In setup draw order, back to front.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Stage/anim/SkeletonData.h"
+#include "Stage/io/FileUtils.h"
 #include "tests/Stage/anim/AnimFixtures.h"
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/io/TempFolder.h"
@@ -97,6 +98,40 @@ TEST(SkeletonData, ReadsSkinsKeyedByNameAsOlderFilesWriteThem) {
     const auto& red = data->findSkin("red")->attachments.at({0, "sq"});
     EXPECT_FLOAT_EQ(red.width, 4.0f);
     EXPECT_FLOAT_EQ(red.color.g, 0.0f);
+}
+
+// Effects are made once per hard drop: their files are read once, until the search paths change.
+TEST(SkeletonData, SharedDataIsReadOnceForTheSameFilesAndScaleUntilTheSearchPathsChange) {
+    TempFolder folder;
+    const std::string atlas = "p.png\nsize: 8,8\nsq\n  xy: 0, 0\n  size: 4, 4\n";
+    const auto writeSkeleton = [&](const char* bone) {
+        folder.write("a.json", std::string(R"({"bones": [{"name": ")") + bone + R"("}]})");
+    };
+    const std::string json = folder.file("a.json"), atlasFile = folder.file("a.atlas");
+    {
+        LogCapture log;
+        EXPECT_FALSE(SkeletonData::shared(json, atlasFile, 1.0f)) << "no files yet";
+    }
+    // A failed load is not kept: the files written now are read.
+    folder.write("a.atlas", atlas);
+    writeSkeleton("first");
+    auto first = SkeletonData::shared(json, atlasFile, 1.0f);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->findBone("first"), 0);
+    // The file changes on disk, but the same names and scale give the data read before.
+    writeSkeleton("second");
+    EXPECT_EQ(SkeletonData::shared(json, atlasFile, 1.0f), first);
+    // Another scale is another read.
+    auto doubled = SkeletonData::shared(json, atlasFile, 2.0f);
+    ASSERT_TRUE(doubled);
+    EXPECT_NE(doubled, first);
+    EXPECT_EQ(doubled->findBone("second"), 0);
+    // New search paths may resolve the names to other files: read again.
+    FileUtils& files = FileUtils::instance();
+    files.setSearchPaths(files.searchPaths());
+    auto again = SkeletonData::shared(json, atlasFile, 1.0f);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->findBone("second"), 0);
 }
 
 TEST(SkeletonData, BrokenFilesGiveOneErrorLineNamingTheFileAndNoData) {
