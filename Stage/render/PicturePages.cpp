@@ -1,36 +1,33 @@
 #include "Stage/render/PicturePages.h"
 
+#include <algorithm>
+
 namespace stage {
 
+PicturePages& PicturePages::shared() {
+    static PicturePages pages;
+    return pages;
+}
+
 Texture2D* PicturePages::add(const Image& image) {
-    const int width = image.width + 2 * kBorder;
-    const int height = image.height + 2 * kBorder;
     if (image.empty() || image.width > kMaxWidth || image.height > kMaxHeight) return nullptr;
     // A device whose textures cannot hold a page keeps every picture on its own.
     if (!Texture2D::fits(kPageSize, kPageSize)) return nullptr;
 
-    // Shelves: left to right, then a new shelf below the tallest picture of this one.
-    if (_page && _shelfX + width > kPageSize) {
-        _shelfX = 0;
-        _shelfY += _shelfHeight;
-        _shelfHeight = 0;
+    Texture2D* picture = nullptr;
+    for (const RefPtr<Texture2D>& page : _pages) {
+        if ((picture = Texture2D::createInPage(page.get(), image, kBorder))) break;
     }
-    if (!_page || _shelfY + height > kPageSize) {
-        _page = Texture2D::createPage(kPageSize, kPageSize);
-        _shelfX = 0;
-        _shelfY = 0;
-        _shelfHeight = 0;
+    if (!picture) {
+        _pages.emplace_back(Texture2D::createPage(kPageSize, kPageSize));
+        picture = Texture2D::createInPage(_pages.back().get(), image, kBorder);
     }
-    const int x = _shelfX + kBorder;
-    const int y = _shelfY + kBorder;
-    _page->writePixels(image, x, y, kBorder);
-    _shelfX += width;
-    if (height > _shelfHeight) _shelfHeight = height;
-    return Texture2D::createInPage(_page.get(), x, y, image.width, image.height);
+    std::erase_if(_pages, [&](const RefPtr<Texture2D>& page) { return page->pictureCount() == 0; });
+    return picture;
 }
 
-void PicturePages::closePage() {
-    _page = nullptr;
+void PicturePages::closePages() {
+    _pages.clear();
 }
 
 }  // namespace stage

@@ -11,6 +11,9 @@
 namespace stage {
 namespace {
 
+/// Rectangles a page keeps apart for its next upload before it sends one box around them all.
+constexpr size_t kMaxStaleAreas = 16;
+
 std::atomic<int>& limit() {
     static std::atomic<int> side{Texture2D::kFixedMaxSide};
     return side;
@@ -45,33 +48,36 @@ Texture2D* Texture2D::create(Image image) {
     return texture;
 }
 
-Texture2D* Texture2D::createInPage(Texture2D* page, int x, int y, int width, int height) {
-    auto* texture = new Texture2D(page, x, y, width, height);
+Texture2D* Texture2D::createInPage(Texture2D* page, const Image& image, int border) {
+    assert(page && page->_space && "pictures go into a page made by createPage");
+    assert(!image.empty() && border >= 0 && "a picture of at least one pixel and a border of none or more");
+    const std::optional<ShelfPacker::Area> area =
+        page->_space->take(image.width + 2 * border, image.height + 2 * border);
+    if (!area) return nullptr;
+    page->writePixels(image, area->x + border, area->y + border, border);
+    auto* texture = new Texture2D(page, *area, border);
     texture->autorelease();
     return texture;
 }
 
 Texture2D* Texture2D::createPage(int width, int height) {
     auto* page = create(Image{width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height * 4, 0)});
-    page->_isPage = true;
+    page->_space = std::make_unique<ShelfPacker>(width, height);
     return page;
 }
 
-Texture2D::Texture2D(Texture2D* page, int x, int y, int width, int height)
-    : _width(width), _height(height), _page(page) {
-    assert(page && !page->isInPage() && "a picture's page must be a texture of its own");
-    assert(x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= page->_width &&
-           y + height <= page->_height && "the picture must lie inside its page");
+Texture2D::Texture2D(Texture2D* page, const ShelfPacker::Area& area, int border)
+    : _width(area.width - 2 * border), _height(area.height - 2 * border), _page(page), _area(area) {
+    const int x = area.x + border, y = area.y + border;
     _pageU0 = static_cast<float>(x) / static_cast<float>(page->_width);
     _pageV0 = static_cast<float>(y) / static_cast<float>(page->_height);
-    _pageUScale = static_cast<float>(width) / static_cast<float>(page->_width);
-    _pageVScale = static_cast<float>(height) / static_cast<float>(page->_height);
+    _pageUScale = static_cast<float>(_width) / static_cast<float>(page->_width);
+    _pageVScale = static_cast<float>(_height) / static_cast<float>(page->_height);
 }
 
 void Texture2D::writePixels(const Image& image, int x, int y, int border) {
-    assert(!isInPage() && hasPixels() && "write pixels into a page, or into a texture before it is drawn");
     assert(x - border >= 0 && y - border >= 0 && x + image.width + border <= _width &&
-           y + image.height + border <= _height && "the bordered picture must lie inside the texture");
+           y + image.height + border <= _height && "the bordered picture must lie inside the page");
     for (int row = -border; row < image.height + border; ++row) {
         const int from = std::clamp(row, 0, image.height - 1);
         for (int column = -border; column < image.width + border; ++column) {
@@ -82,13 +88,28 @@ void Texture2D::writePixels(const Image& image, int x, int y, int border) {
         }
     }
     if (_glName == 0) return;
-    const int top = y - border, bottom = y + image.height + border;
-    if (_staleTop >= _staleBottom) {
-        _staleTop = top;
-        _staleBottom = bottom;
-    } else {
-        _staleTop = std::min(_staleTop, top);
-        _staleBottom = std::max(_staleBottom, bottom);
+    const ShelfPacker::Area written{x - border, y - border, image.width + 2 * border,
+                                    image.height + 2 * border};
+    const auto inside = [](const ShelfPacker::Area& a, const ShelfPacker::Area& b) {
+        return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
+    };
+    for (const ShelfPacker::Area& stale : _staleAreas) {
+        if (inside(written, stale)) return;
+    }
+    std::erase_if(_staleAreas, [&](const ShelfPacker::Area& stale) { return inside(stale, written); });
+    _staleAreas.push_back(written);
+    // Many pictures at once (a screen's worth loading after the first frame): one box around them.
+    if (_staleAreas.size() > kMaxStaleAreas) {
+        ShelfPacker::Area box = _staleAreas.front();
+        for (const ShelfPacker::Area& stale : _staleAreas) {
+            const int right = std::max(box.x + box.width, stale.x + stale.width);
+            const int bottom = std::max(box.y + box.height, stale.y + stale.height);
+            box.x = std::min(box.x, stale.x);
+            box.y = std::min(box.y, stale.y);
+            box.width = right - box.x;
+            box.height = bottom - box.y;
+        }
+        _staleAreas.assign(1, box);
     }
 }
 
@@ -100,6 +121,7 @@ Texture2D::Texture2D(Image image)
 }
 
 Texture2D::~Texture2D() {
+    if (_page) _page->_space->giveBack(_area);
     if (_glName != 0) {
         const GLuint name = _glName;
         glDeleteTextures(1, &name);
@@ -108,13 +130,9 @@ Texture2D::~Texture2D() {
 
 unsigned Texture2D::glName() const {
     if (_page) return _page->glName();
-    if (_glName != 0 && _staleTop < _staleBottom) {
-        // Whole rows: one contiguous run of the page's pixels.
+    if (_glName != 0 && !_staleAreas.empty()) {
         glBindTexture(GL_TEXTURE_2D, _glName);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, _staleTop, _width, _staleBottom - _staleTop, GL_RGBA, GL_UNSIGNED_BYTE,
-                        &_pixels[static_cast<size_t>(_staleTop) * _width * 4]);
-        _staleTop = _staleBottom = 0;
+        uploadStaleAreas();
     }
     if (_glName != 0) return _glName;
     GLuint name = 0;
@@ -130,8 +148,28 @@ unsigned Texture2D::glName() const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
     _glName = name;
-    if (!_isPage) std::vector<uint8_t>().swap(_pixels);
+    if (!_space) std::vector<uint8_t>().swap(_pixels);
     return _glName;
+}
+
+void Texture2D::uploadStaleAreas() const {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (const ShelfPacker::Area& area : _staleAreas) {
+        const size_t rowBytes = static_cast<size_t>(area.width) * 4;
+        const uint8_t* first = &_pixels[(static_cast<size_t>(area.y) * _width + area.x) * 4];
+        const uint8_t* rows = first;
+        if (area.width != _width) {
+            _uploadRows.resize(rowBytes * area.height);
+            for (int row = 0; row < area.height; ++row) {
+                std::copy_n(first + static_cast<size_t>(row) * _width * 4, rowBytes,
+                            &_uploadRows[row * rowBytes]);
+            }
+            rows = _uploadRows.data();
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        rows);
+    }
+    _staleAreas.clear();
 }
 
 }  // namespace stage

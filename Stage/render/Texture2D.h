@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "Stage/base/Ref.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/math/Size.h"
 #include "Stage/render/Image.h"
+#include "Stage/render/ShelfPacker.h"
 
 namespace stage {
 
@@ -18,11 +20,13 @@ class Texture2D : public Ref {
 public:
     /// A texture over a non-empty picture; autoreleased (the caller owns nothing).
     static Texture2D* create(Image image);
-    /// A picture of `width` x `height` pixels at (`x`, `y`) from the top-left of `page` (retained),
-    /// whose GL texture draws it; autoreleased. `PicturePages` makes these.
-    static Texture2D* createInPage(Texture2D* page, int x, int y, int width, int height);
+    /// `image` copied into free room of `page` (retained), framed by `border` copies of its edge
+    /// pixels; the page's GL texture draws it. Autoreleased; nullptr when the page has no room left.
+    /// The room is the page's again when this texture is destroyed. `PicturePages` makes these.
+    static Texture2D* createInPage(Texture2D* page, const Image& image, int border);
     /// A transparent page of `width` x `height` pixels that keeps its pixels after the upload, so
-    /// pictures written into it later (`writePixels`) go to the GPU on its next draw; autoreleased.
+    /// pictures put into it later go to the GPU on its next draw (only the rectangles they changed);
+    /// autoreleased.
     static Texture2D* createPage(int width, int height);
     ~Texture2D() override;
 
@@ -58,20 +62,22 @@ public:
     /// A texture coordinate of this picture (0..1) as one of the texture that draws it.
     float pageU(float u) const { return _pageU0 + u * _pageUScale; }
     float pageV(float v) const { return _pageV0 + v * _pageVScale; }
-
-    /// Copies `image` into this texture's pixels with its top-left at (`x`, `y`), framed by
-    /// `border` copies of its edge pixels; everything must lie inside. A page takes pictures at any
-    /// time; any other texture only before its upload.
-    void writePixels(const Image& image, int x, int y, int border);
+    /// For a page: how many pictures lie in it now (0 for any other texture).
+    int pictureCount() const { return _space ? _space->takenCount() : 0; }
 
     /// The GL texture name (a picture in a page: the page's), uploading the pixels on the first call
-    /// and freeing the CPU copy then (a page keeps it, and uploads rows written since).
+    /// and freeing the CPU copy then (a page keeps it, and uploads the rectangles written since).
     /// For the renderer only: needs its GL context current.
     unsigned glName() const;
 
 private:
     explicit Texture2D(Image image);
-    Texture2D(Texture2D* page, int x, int y, int width, int height);
+    Texture2D(Texture2D* page, const ShelfPacker::Area& area, int border);
+    /// Copies `image` into this page's pixels with its top-left at (`x`, `y`), framed by `border`
+    /// copies of its edge pixels; everything must lie inside.
+    void writePixels(const Image& image, int x, int y, int border);
+    /// Sends the rectangles written since the upload to the bound GL texture.
+    void uploadStaleAreas() const;
 
     int _width;
     int _height;
@@ -79,9 +85,14 @@ private:
     mutable std::vector<uint8_t> _pixels;
     mutable unsigned _glName = 0;
     RefPtr<Texture2D> _page;
-    bool _isPage = false;
-    /// Rows of a page written since its upload, [top, bottom); empty when top >= bottom.
-    mutable int _staleTop = 0, _staleBottom = 0;
+    /// A picture in a page: the room it takes there, its border included.
+    ShelfPacker::Area _area;
+    /// A page: its free room. Null for any other texture.
+    std::unique_ptr<ShelfPacker> _space;
+    /// A page: rectangles written since its upload, and the rows of one of them laid end to end
+    /// for the upload (GL ES 2 uploads no part of a wider row).
+    mutable std::vector<ShelfPacker::Area> _staleAreas;
+    mutable std::vector<uint8_t> _uploadRows;
     float _pageU0 = 0, _pageV0 = 0, _pageUScale = 1, _pageVScale = 1;
 };
 

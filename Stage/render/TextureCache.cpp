@@ -152,7 +152,7 @@ void TextureCache::finishAsyncLoad(const std::string& key, std::optional<Image> 
 Texture2D* TextureCache::insert(const std::string& key, Image image) {
     auto [entry, added] = _textures.try_emplace(key);
     if (added) {
-        Texture2D* packed = _pages.add(image);
+        Texture2D* packed = PicturePages::shared().add(image);
         entry->second = RefPtr<Texture2D>(packed ? packed : Texture2D::create(std::move(image)));
     }
     return entry->second.get();
@@ -170,7 +170,7 @@ Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
 void TextureCache::removeAllTextures() {
     _byName.clear();
     _textures.clear();
-    _pages.closePage();
+    PicturePages::shared().closePages();
 }
 
 }  // namespace stage

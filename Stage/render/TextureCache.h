@@ -16,9 +16,11 @@
 namespace stage {
 
 /// The textures of picture files, loaded once and kept by the file's full path (so two names that
-/// reach one file share one texture). Small pictures are packed into shared pages (`PicturePages`)
-/// as they load; the game keeps asking for them by their file names. A name that has found its texture once finds it again from
-/// memory, without touching the file system, until the search paths change or the texture is removed. Main thread only; asynchronous loads decode on the engine's
+/// reach one file share one texture). Small pictures are packed into the shared pages
+/// (`PicturePages::shared()`, which texts use too) as they load, so sprites of different pictures
+/// batch; the game keeps asking for them by their file names. A name that has found its texture
+/// once finds it again from memory, without touching the file system, until the search paths change
+/// or the texture is removed. Main thread only; asynchronous loads decode on the engine's
 /// texture-loading worker and finish on the main thread.
 ///
 /// The cache holds one reference to each texture until it is removed; pointers it hands out stay
@@ -65,8 +67,6 @@ private:
 
     std::shared_ptr<const PictureDecoder> _decoder;
     std::map<std::string, RefPtr<Texture2D>> _textures;
-    /// Small pictures go into its shared pages, so sprites of different pictures batch.
-    PicturePages _pages;
     /// Names as the game spells them, to textures of `_textures`; emptied when the search paths
     /// change or textures are removed. A repaint by name then costs one hash look-up.
     mutable std::unordered_map<std::string, Texture2D*> _byName;

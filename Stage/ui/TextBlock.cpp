@@ -7,6 +7,7 @@
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/render/Image.h"
+#include "Stage/render/PicturePages.h"
 #include "Stage/ui/FontRasterizer.h"
 #include "Stage/ui/QuadDrawing.h"
 #include "Stage/ui/Utf8Characters.h"
@@ -185,6 +186,7 @@ void TextBlock::layout() {
 
 void TextBlock::rasterize() {
     _textureStale = false;
+    // Let go first, so the old text's room in its page can take the new one.
     _texture.reset();
     if (_lines.empty() || _widthPixels <= 0 || _heightPixels <= 0) return;
     // A text area of 100000 x 100000 asked for 40 GB.
@@ -218,7 +220,9 @@ void TextBlock::rasterize() {
         composite(image, rasterizer->renderLine(_fontPath, _pixelSize, 0, _lines[i]), left + _outlinePixels,
                   top + _outlinePixels, _style.textColor);
     }
-    _texture = Texture2D::create(std::move(image));
+    // Room in the shared pages lets texts batch with each other and with pictures of their page.
+    Texture2D* packed = PicturePages::shared().add(image);
+    _texture = packed ? packed : Texture2D::create(std::move(image));
     ++_rasterizations;
 }
 

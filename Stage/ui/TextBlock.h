@@ -14,7 +14,10 @@
 namespace stage {
 
 /// A block of UTF-8 text in a TrueType font, laid out in lines and drawn from one texture: what
-/// labels, text widgets, button titles and text fields show.
+/// labels, text widgets, button titles and text fields show. A text that fits a shared picture page
+/// is drawn from room in one (`PicturePages::shared()`), so texts batch with each other and with the
+/// pictures of their page; its room is free again when the text changes or the block goes. A larger
+/// text, or one on a device whose textures cannot hold a page, has a texture of its own.
 ///
 /// Lines break at "\n" and, with a wrap width, between words (a word longer than the width
 /// breaks between characters, never inside one). The size follows the text at once; the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Stage/base/AutoreleasePool.h"
 #include "Stage/render/PicturePages.h"
 #include "tests/Stage/render/RenderFixture.h"
 
@@ -81,6 +82,78 @@ TEST_F(PicturePagesTest, AFullPageStartsAnother) {
     }
     // Bordered pictures of 512 x 256 fit once across and three times down a 1024-pixel page.
     EXPECT_EQ(onFirstPage, 3);
+}
+
+/// A picture whose four quadrants differ: red, green (top), blue, white (bottom).
+Image quadrants(int side) {
+    Image image{side, side, {}};
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const bool right = x >= side / 2, bottom = y >= side / 2;
+            const Color4B c = bottom ? (right ? Color4B(255, 255, 255, 255) : Color4B(0, 0, 255, 255))
+                                     : (right ? Color4B(0, 255, 0, 255) : Color4B(255, 0, 0, 255));
+            image.pixels.insert(image.pixels.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    return image;
+}
+
+// A picture that goes gives its room back; the next one of its size takes it, after the page went
+// to the GPU, and only that rectangle is sent again: its own pixels show, the neighbours' stay.
+TEST_F(PicturePagesTest, ARoomGivenBackIsTakenAgainAndDrawsItsNewPixels) {
+    PicturePages atlas;
+    RefPtr<Texture2D> red(atlas.add(filled(8, 8, {255, 0, 0, 255})));
+    RefPtr<Texture2D> green(atlas.add(filled(8, 8, {0, 255, 0, 255})));
+    RefPtr<Texture2D> blue(atlas.add(filled(8, 8, {0, 0, 255, 255})));
+    const Texture2D* page = red->drawnTexture();
+    DrawList first;
+    addQuad(first, {0, 0, 100, 100}, {255, 255, 255, 255}, green.get());
+    draw(first);
+    ASSERT_TRUE(page->isUploaded());
+    ASSERT_EQ(page->pictureCount(), 3);
+
+    const float greenU = green->pageU(0), greenV = green->pageV(0);
+    green = nullptr;
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(page->pictureCount(), 2) << "the room is free once the texture is gone";
+
+    RefPtr<Texture2D> squares(atlas.add(quadrants(8)));
+    ASSERT_EQ(squares->drawnTexture(), page);
+    EXPECT_EQ(squares->pageU(0), greenU);
+    EXPECT_EQ(squares->pageV(0), greenV);
+    EXPECT_EQ(atlas.pageCount(), 1u);
+
+    DrawList second;
+    addQuad(second, {0, 0, 50, 100}, {255, 255, 255, 255}, red.get());
+    addQuad(second, {50, 0, 50, 50}, {255, 255, 255, 255}, squares.get());
+    addQuad(second, {50, 50, 50, 50}, {255, 255, 255, 255}, blue.get());
+    const Image pixels = draw(second);
+    EXPECT_EQ(renderer_->drawCallCount(), 1u);
+    // Rows from the top: the quadrants drawn in the bottom right quarter of the frame.
+    EXPECT_TRUE(pixelNear(pixels, 25, 50, {255, 0, 0, 255}));
+    EXPECT_TRUE(pixelNear(pixels, 75, 25, {0, 0, 255, 255}));
+    EXPECT_TRUE(pixelNear(pixels, 60, 60, {255, 0, 0, 255}));
+    EXPECT_TRUE(pixelNear(pixels, 90, 60, {0, 255, 0, 255}));
+    EXPECT_TRUE(pixelNear(pixels, 60, 90, {0, 0, 255, 255}));
+    EXPECT_TRUE(pixelNear(pixels, 90, 90, {255, 255, 255, 255}));
+}
+
+TEST_F(PicturePagesTest, APageLeftWithoutPicturesIsLetGo) {
+    PicturePages atlas;
+    std::vector<RefPtr<Texture2D>> large;
+    for (int i = 0; i < 4; ++i) {
+        large.emplace_back(
+            atlas.add(filled(PicturePages::kMaxWidth, PicturePages::kMaxHeight, {1, 1, 1, 255})));
+    }
+    ASSERT_EQ(atlas.pageCount(), 2u);
+    const Texture2D* firstPage = large[0]->drawnTexture();
+    large.pop_back();
+    AutoreleasePool::instance().drain();
+
+    // The first page still has room for a small picture; the second, empty now, goes.
+    RefPtr<Texture2D> small(atlas.add(filled(4, 4, {1, 1, 1, 255})));
+    EXPECT_EQ(small->drawnTexture(), firstPage);
+    EXPECT_EQ(atlas.pageCount(), 1u);
 }
 
 }  // namespace
