@@ -53,10 +53,10 @@ void DrawNode::clearSlot(size_t slot) {
     _slotFill[slot] = 0;
 }
 
-void DrawNode::drawLine(size_t slot, const Vec2& from, const Vec2& to, const Color4F& color) {
+void DrawNode::drawLine(size_t slot, const Vec2& from, const Vec2& to, const Color4B& color) {
     assert(slot < _slotFill.size() && "drawLine: a slot made by setSlots");
     assert(_slotFill[slot] < _slotCapacity && "drawLine: the slot is full; give setSlots more room");
-    _slotted[slot * _slotCapacity + _slotFill[slot]] = {from, to, color.toColor4B(), _lineWidth};
+    _slotted[slot * _slotCapacity + _slotFill[slot]] = {from, to, color, _lineWidth};
     ++_slotFill[slot];
     ++_slottedCount;
 }

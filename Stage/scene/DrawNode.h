@@ -58,8 +58,9 @@ public:
     size_t getSlotCount() const { return _slotFill.size(); }
     /// Empties slot `slot` (< getSlotCount()).
     void clearSlot(size_t slot);
-    /// A segment appended to slot `slot` (< getSlotCount()), which must have room left.
-    void drawLine(size_t slot, const Vec2& from, const Vec2& to, const Color4F& color);
+    /// A segment appended to slot `slot` (< getSlotCount()), which must have room left, in `color`
+    /// (straight alpha, as bytes: a picture redrawn part by part converts its colours once).
+    void drawLine(size_t slot, const Vec2& from, const Vec2& to, const Color4B& color);
     /// The segments slot `slot` holds now, in the order they were drawn.
     const Segment* slotSegments(size_t slot) const { return _slotted.data() + slot * _slotCapacity; }
     size_t slotSegmentCount(size_t slot) const { return _slotFill[slot]; }

@@ -514,7 +514,7 @@ void GUIGame::drawOutline(int index, int kind, int code) {
     const Outline& outline = kOutlines[static_cast<size_t>(code)];
     const auto slot = static_cast<size_t>(index);
     if (outline.colouredCount > 0) {
-        const stage::Color4F colour(getColor(kind), 1);
+        const stage::Color4B colour(getColor(kind), 255);
         const bool squareCorner = kind == kSquareKind && code >= kFirstCornerCode &&
                                   code < kFirstCornerCode + static_cast<int>(kSquareCornerJoints.size());
         for (int i = 0; i < outline.colouredCount; ++i) {
@@ -523,7 +523,7 @@ void GUIGame::drawOutline(int index, int kind, int code) {
             _lineLayer->drawLine(slot, point(line.from), point(line.to), colour);
         }
     }
-    const stage::Color4F white(1, 1, 1, 1);
+    const stage::Color4B white(255, 255, 255, 255);
     for (int i = 0; i < outline.whiteCount; ++i) {
         _lineLayer->drawLine(slot, point(outline.white[i].from), point(outline.white[i].to), white);
     }

@@ -94,7 +94,8 @@ TEST_F(DrawNodeTest, ClearAndPointLikeSegmentsDrawNothing) {
 TEST_F(DrawNodeTest, ASlotIsRedrawnWithoutTouchingTheOthers) {
     RefPtr<DrawNode> node(DrawNode::create(10));
     node->setSlots(3, 2);
-    const Color4F red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1);
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255);
+    const Color4F blue(0, 0, 1, 1);
     for (size_t slot = 0; slot < 3; ++slot) {
         const float y = 20.0f + 30.0f * static_cast<float>(slot);
         node->drawLine(slot, {0, y}, {100, y}, red);
@@ -115,7 +116,7 @@ TEST_F(DrawNodeTest, ASlotIsRedrawnWithoutTouchingTheOthers) {
     ASSERT_EQ(segments.size(), 4u);
     EXPECT_EQ(segments[0].color, blue.toColor4B());
     EXPECT_EQ(segments[1].from.y, 20.0f);
-    EXPECT_EQ(segments[2].color, green.toColor4B());
+    EXPECT_EQ(segments[2].color, green);
 
     DrawList list;
     node->visit(list, AffineTransform::identity());
