@@ -70,6 +70,11 @@ AffineTransform Node::getNodeToParentTransform() const {
     // Scale and turn about the anchor, then put the anchor (or, ignoring it, the bottom-left corner)
     // at the position.
     const Vec2 placed = _ignoreAnchorPointForPosition ? _position + anchor : _position;
+    // Most nodes are not turned: the same map without the sine and the matrix products, which
+    // every frame's drawing and every repaint of the board pay for each node.
+    if (_rotation == 0.0f) {
+        return {_scaleX, 0.0f, 0.0f, _scaleY, _scaleX * -anchor.x + placed.x, _scaleY * -anchor.y + placed.y};
+    }
     const AffineTransform aboutAnchor =
         AffineTransform::rotation(_rotation) * AffineTransform::scaling(_scaleX, _scaleY);
     AffineTransform t = aboutAnchor * AffineTransform::translation(-anchor.x, -anchor.y);
