@@ -6,7 +6,7 @@
 //   same list with the same pictures (pixels compared);
 // - a full-board repaint beside the floor of reading the 210 shown cells once from the model:
 //   unchanged, after one cell changed, after a falling piece moved one column, after a four-row
-//   clear;
+//   clear, and a whole repaint of every cell and line;
 // - frames of a game in progress without rendering (pieces moved and hard-dropped by touches, rows
 //   cleared), as frames per second of the whole app.
 // Allocations are counted by the program's own allocator.
@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include "Engine/AppLauncher.h"
+#include "Engine/GameEngine.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Game/Model/GameIds.h"
 #include "Game/Model/GameLogic.h"
@@ -37,6 +38,7 @@
 #include "Game/View/GUIGame.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/backend/headless/OffscreenContext.h"
+#include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
@@ -86,6 +88,9 @@ void stepFrames(Game& game, int frames) {
     for (int i = 0; i < frames; ++i) game.backend->stepFrames(1);
 }
 
+/// The app made by the first benchmark that needs it; let go by `main` once they have run.
+Game* g_made = nullptr;
+
 Game& game() {
     static Game* made = [] {
         auto* g = new Game();
@@ -126,7 +131,18 @@ Game& game() {
         stage::Engine::instance().drawScene(g->list);
         return g;
     }();
+    g_made = made;
     return *made;
+}
+
+/// The screens off stage, then the game's services while the engine and the backend still stand,
+/// as the program does: left to the end of the process, they would go after the engine they use.
+void releaseGame() {
+    if (!g_made) return;
+    stage::Engine::instance().endScene();
+    stage::AutoreleasePool::instance().drain();
+    GameEngine::release();
+    g_made->backend.reset();
 }
 
 void BM_GameFrameBuildList(benchmark::State& state) {
@@ -289,12 +305,19 @@ void BM_BoardRepaint(benchmark::State& state) {
     const RepaintFigure fourRows = repaintBetween(*g.screen, full, cleared);
     writeBoard(cleared);
     g.screen->updateGrid();
+    // What every changed board cost before repaints went by difference: all cells and lines anew.
+    const double whole = bestNanoseconds(200, [&] {
+        g.screen->initGraphics();
+        g.screen->updateGrid();
+    });
 
     const double floor = bestNanoseconds(2000, [] { benchmark::DoNotOptimize(readShownCells()); });
     state.counters["cell_read_ns"] = floor;
     state.counters["unchanged_ns"] = repaint;
     state.counters["unchanged_x_floor"] = repaint / floor;
     state.counters["unchanged_allocs"] = allocations;
+    state.counters["whole_ns"] = whole;
+    state.counters["whole_x_floor"] = whole / floor;
     const std::pair<const char*, RepaintFigure> figures[] = {
         {"one_cell", changedCell}, {"piece_moved", pieceMoved}, {"four_rows", fourRows}};
     for (const auto& [name, figure] : figures) {
@@ -385,4 +408,11 @@ BENCHMARK(BM_HeadlessFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    releaseGame();
+    return 0;
+}
