@@ -16,6 +16,18 @@ void DrawList::clear() {
     _commands.clear();
     _vertices.clear();
     _indices.clear();
+    _passes.clear();
+}
+
+void DrawList::setTargetPixels(const Rect& area, int width, int height) {
+    _targetArea = area;
+    _targetWidth = width;
+    _targetHeight = height;
+}
+
+void DrawList::addPass(const OffscreenPass& pass) {
+    assert(pass.target && pass.content && pass.content != this && "a pass draws another list into a target");
+    _passes.push_back(pass);
 }
 
 void DrawList::addTriangles(const Texture2D* texture, const ShaderProgram* shader, BlendMode blend,

@@ -6,12 +6,15 @@
 
 #include "Stage/math/AffineTransform.h"
 #include "Stage/math/Color4B.h"
+#include "Stage/math/Rect.h"
 #include "Stage/math/Size.h"
 
 namespace stage {
 
 class Texture2D;
 class ShaderProgram;
+class RenderTarget;
+class DrawList;
 
 /// One corner of a triangle, already in design points (world space, y upwards). The colour is
 /// premultiplied by its alpha for the `Premultiplied` blend (what every engine node draws with) and
@@ -56,6 +59,15 @@ struct DrawCommand {
     uint32_t indexCount = 0;
 };
 
+/// A list to draw into an off-screen target before the list that holds the pass is drawn: the
+/// renderer clears `target` to transparent, draws `content` (its own passes first) onto the
+/// content's target pixels (`DrawList::setTargetPixels`), then records `generation` as drawn.
+struct OffscreenPass {
+    RenderTarget* target = nullptr;
+    const DrawList* content = nullptr;
+    uint64_t generation = 0;
+};
+
 /// The flat list a frame's scene graph is drawn into. Nodes append triangles in drawing order; the
 /// renderer turns the list into pixels, one draw call per command. Appending with the same texture,
 /// shader and blend as the previous command extends that command, so the list arrives at the
@@ -69,7 +81,8 @@ public:
     /// The most vertices one command can reach with 16-bit indices.
     static constexpr size_t kMaxVerticesPerCommand = 65536;
 
-    /// Empties the list; the pixel scale stays.
+    /// Empties the list of commands and passes; the pixel scale, the target pixels and whether
+    /// caches are drawn through stay.
     void clear();
 
     /// `indices` count from the first of `vertices` (0..vertexCount-1); at most
@@ -90,6 +103,27 @@ public:
     void setPointsPerPixel(float pointsPerPixel) { _pointsPerPixel = pointsPerPixel; }
     float pointsPerPixel() const { return _pointsPerPixel; }
 
+    /// The pixels the list will be drawn on: `area` (design points, y upwards) mapped onto
+    /// `width` x `height` pixels. Cached nodes snap their pictures to this grid so that showing one
+    /// samples each texel at a pixel's centre. Unset (0 x 0) until the one who builds the list sets it.
+    void setTargetPixels(const Rect& area, int width, int height);
+    const Rect& targetArea() const { return _targetArea; }
+    int targetWidth() const { return _targetWidth; }
+    int targetHeight() const { return _targetHeight; }
+    bool hasTargetPixels() const { return _targetWidth > 0 && _targetHeight > 0; }
+
+    /// When on, cached nodes append their subtrees' triangles directly instead of their pictures:
+    /// the same frame as one flat list (to compare with, or to hand to a renderer of another kind).
+    /// Off by default.
+    void setDrawsCachesThrough(bool through) { _drawsCachesThrough = through; }
+    bool drawsCachesThrough() const { return _drawsCachesThrough; }
+
+    /// Appends an off-screen pass; `pass.target` and `pass.content` must outlive the drawing of this
+    /// list, as the textures of its commands do.
+    void addPass(const OffscreenPass& pass);
+    /// In the order they were added; the renderer draws them all before this list's commands.
+    const std::vector<OffscreenPass>& passes() const { return _passes; }
+
     const std::vector<DrawCommand>& commands() const { return _commands; }
     const std::vector<Vertex>& vertices() const { return _vertices; }
     const std::vector<uint16_t>& indices() const { return _indices; }
@@ -98,7 +132,12 @@ private:
     std::vector<DrawCommand> _commands;
     std::vector<Vertex> _vertices;
     std::vector<uint16_t> _indices;
+    std::vector<OffscreenPass> _passes;
     float _pointsPerPixel = 1.0f;
+    Rect _targetArea;
+    int _targetWidth = 0;
+    int _targetHeight = 0;
+    bool _drawsCachesThrough = false;
 };
 
 }  // namespace stage

@@ -19,6 +19,7 @@ void FrameRenderer::draw(const FrameTarget& target) {
     if (!_renderer) _renderer = std::make_unique<Renderer>();
     _drawList.clear();
     _drawList.setPointsPerPixel(target.pointsPerPixel);
+    _drawList.setTargetPixels(target.area, target.width, target.height);
     Engine::instance().drawScene(_drawList);
 
     const bool clipped = target.clip.width > 0 && target.clip.height > 0;

@@ -3,10 +3,12 @@
 #include <GLES2/gl2.h>
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 
 #include "Stage/base/Log.h"
 #include "Stage/render/DrawList.h"
+#include "Stage/render/RenderTarget.h"
 
 namespace stage {
 namespace {
@@ -91,11 +93,47 @@ unsigned Renderer::programFor(const ShaderProgram* shader, bool textured, const 
 
 void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewportWidth, int viewportHeight) {
     _drawCalls = 0;
+    _offscreenDrawCalls = 0;
+    if (_ready && !list.passes().empty()) {
+        // The caller's framebuffer need not be 0 (the headless backend draws into one of its own),
+        // and its letterbox scissor must not cut the targets.
+        GLint framebuffer = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+        const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        if (scissor) glDisable(GL_SCISSOR_TEST);
+        drawPasses(list);
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        if (scissor) glEnable(GL_SCISSOR_TEST);
+        _offscreenDrawCalls = _drawCalls;
+    }
     glViewport(0, 0, viewportWidth, viewportHeight);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (!_ready || list.commands().empty()) return;
+    if (_ready && !list.commands().empty()) drawCommands(list, visibleArea);
 
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !_reportedGlError) {
+        // Once: a fault that repeats every frame would flood the log.
+        STAGE_LOG(LogLevel::Error, "Renderer: GL error 0x%04x while drawing a frame", error);
+        _reportedGlError = true;
+    }
+}
+
+void Renderer::drawPasses(const DrawList& list) {
+    for (const OffscreenPass& pass : list.passes()) {
+        const DrawList& content = *pass.content;
+        drawPasses(content);
+        assert(content.hasTargetPixels() && "a pass's content list needs its target pixels set");
+        if (!pass.target->bindForDrawing()) continue;
+        glViewport(0, 0, content.targetWidth(), content.targetHeight());
+        // Transparent, so that the picture composes over what lies under it as its content would.
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (!content.commands().empty()) drawCommands(content, content.targetArea());
+        pass.target->markDrawn(pass.generation);
+    }
+}
+
+void Renderer::drawCommands(const DrawList& list, const Rect& area) {
     // 2D only: no depth, and flipped or mirrored quads must not be culled.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -112,7 +150,7 @@ void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewpor
         glEnableVertexAttribArray(location);
     }
 
-    const std::array<float, 16> projection = orthographic(visibleArea);
+    const std::array<float, 16> projection = orthographic(area);
     unsigned boundProgram = 0;
     unsigned boundTexture = 0;
     bool blendSet = false;
@@ -150,12 +188,6 @@ void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewpor
             GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
             reinterpret_cast<const void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint16_t)));
         ++_drawCalls;
-    }
-
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !_reportedGlError) {
-        // Once: a fault that repeats every frame would flood the log.
-        STAGE_LOG(LogLevel::Error, "Renderer: GL error 0x%04x while drawing a frame", error);
-        _reportedGlError = true;
     }
 }
 

@@ -33,16 +33,25 @@ public:
     /// The colour the target is cleared to before each frame; opaque black by default.
     void setClearColor(const Color4F& color) { _clearColor = color; }
 
-    /// Clears the bound framebuffer and draws `list`, mapping `visibleArea` (design points, y
-    /// upwards) onto the whole viewport of `viewportWidth` x `viewportHeight` pixels.
+    /// Draws the off-screen passes of `list` first (each into its own target, nested ones before
+    /// the pass that holds them), then clears the bound framebuffer and draws `list`, mapping
+    /// `visibleArea` (design points, y upwards) onto the whole viewport of `viewportWidth` x
+    /// `viewportHeight` pixels. The bound framebuffer and the scissor test are as they were after.
     void render(const DrawList& list, const Rect& visibleArea, int viewportWidth, int viewportHeight);
 
-    /// Draw calls made by the last `render`.
+    /// Draw calls made by the last `render`, its off-screen passes included.
     unsigned drawCallCount() const { return _drawCalls; }
+    /// The part of `drawCallCount` that drew off-screen passes.
+    unsigned offscreenDrawCallCount() const { return _offscreenDrawCalls; }
 
 private:
     /// The program a command draws with: its own when it built, else the default of its kind.
     unsigned programFor(const ShaderProgram* shader, bool textured, const ShaderProgram*& used) const;
+    /// Draws the passes of `list` (theirs first) into their targets; leaves a target bound.
+    void drawPasses(const DrawList& list);
+    /// Uploads the vertices and indices of `list` and draws its commands into the bound
+    /// framebuffer, `area` filling the viewport.
+    void drawCommands(const DrawList& list, const Rect& area);
 
     bool _ready = false;
     Color4F _clearColor = Color4F::black();
@@ -53,6 +62,7 @@ private:
     unsigned _vertexBuffer = 0;
     unsigned _indexBuffer = 0;
     unsigned _drawCalls = 0;
+    unsigned _offscreenDrawCalls = 0;
     bool _reportedGlError = false;
 };
 

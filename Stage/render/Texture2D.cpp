@@ -66,6 +66,15 @@ Texture2D* Texture2D::createPage(int width, int height) {
     return page;
 }
 
+Texture2D* Texture2D::createTarget(int width, int height) {
+    assert(fits(width, height) && "a render target's side must lie within Texture2D::maxSide()");
+    auto* target = new Texture2D(width, height);
+    target->autorelease();
+    return target;
+}
+
+Texture2D::Texture2D(int width, int height) : _width(width), _height(height) {}
+
 Texture2D::Texture2D(Texture2D* page, const ShelfPacker::Area& area, int border)
     : _width(area.width - 2 * border), _height(area.height - 2 * border), _page(page), _area(area) {
     const int x = area.x + border, y = area.y + border;
@@ -146,7 +155,9 @@ unsigned Texture2D::glName() const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, _pixels.data());
+    // A render target's texture has no pixels: its storage starts undefined and is drawn into.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 _pixels.empty() ? nullptr : _pixels.data());
     _glName = name;
     if (!_space) std::vector<uint8_t>().swap(_pixels);
     return _glName;

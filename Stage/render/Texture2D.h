@@ -28,6 +28,10 @@ public:
     /// pictures put into it later go to the GPU on its next draw (only the rectangles they changed);
     /// autoreleased.
     static Texture2D* createPage(int width, int height);
+    /// An empty `width` x `height` picture (both 1..maxSide()) that a `RenderTarget` draws into: it
+    /// holds no pixels, and its GL storage is made, uninitialised, on the first `glName`;
+    /// autoreleased.
+    static Texture2D* createTarget(int width, int height);
     ~Texture2D() override;
 
     /// Headless runs and runs before any GL context: the same limit everywhere, so results do not
@@ -72,6 +76,7 @@ public:
 
 private:
     explicit Texture2D(Image image);
+    Texture2D(int width, int height);
     Texture2D(Texture2D* page, const ShelfPacker::Area& area, int border);
     /// Copies `image` into this page's pixels with its top-left at (`x`, `y`), framed by `border`
     /// copies of its edge pixels; everything must lie inside.

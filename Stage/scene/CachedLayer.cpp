@@ -1,0 +1,69 @@
+#include "Stage/scene/CachedLayer.h"
+
+#include <cmath>
+
+#include "Stage/render/Texture2D.h"
+
+namespace stage {
+
+CachedLayer* CachedLayer::create(const Size& size) {
+    return createObject<CachedLayer>(size);
+}
+
+bool CachedLayer::init(const Size& size) {
+    if (!Node::init()) return false;
+    setContentSize(size);
+    _target = RenderTarget::create();
+    return true;
+}
+
+void CachedLayer::visit(DrawList& list, const AffineTransform& parentToWorld) {
+    if (!isVisible()) return;
+    // Without the frame's pixels the picture could not be placed on them.
+    if (list.drawsCachesThrough() || _target->isUnusable() || !list.hasTargetPixels()) {
+        Node::visit(list, parentToWorld);
+        return;
+    }
+    const AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
+    const Rect box = nodeToWorld.apply(Rect(Vec2::zero(), getContentSize()));
+    const Rect& area = list.targetArea();
+    const float pointsX = area.size.width / static_cast<float>(list.targetWidth());
+    const float pointsY = area.size.height / static_cast<float>(list.targetHeight());
+    // Outwards to whole pixels of the frame, a hair of tolerance so exact edges stay exact.
+    constexpr float kSlack = 1e-3f;
+    const float left = std::floor((box.getMinX() - area.getMinX()) / pointsX + kSlack);
+    const float bottom = std::floor((box.getMinY() - area.getMinY()) / pointsY + kSlack);
+    const float right = std::ceil((box.getMaxX() - area.getMinX()) / pointsX - kSlack);
+    const float top = std::ceil((box.getMaxY() - area.getMinY()) / pointsY - kSlack);
+    const int width = static_cast<int>(right - left), height = static_cast<int>(top - bottom);
+    if (width <= 0 || height <= 0) return;
+    if (!Texture2D::fits(width, height)) {
+        Node::visit(list, parentToWorld);
+        return;
+    }
+    const Rect picture(area.getMinX() + left * pointsX, area.getMinY() + bottom * pointsY,
+                       static_cast<float>(width) * pointsX, static_cast<float>(height) * pointsY);
+
+    AffineTransform toPicture = nodeToWorld;
+    toPicture.tx -= picture.getMinX();
+    toPicture.ty -= picture.getMinY();
+    const Placement placement{width, height, pointsX, pointsY, list.pointsPerPixel(), toPicture};
+    if (placement != _contentPlacement) {
+        _contentPlacement = placement;
+        _target->resize(width, height);
+        markDirty();
+    }
+    if (isDirty()) {
+        _content.clear();
+        _content.setPointsPerPixel(list.pointsPerPixel());
+        _content.setTargetPixels(picture, width, height);
+        for (Node* child : getChildren()) child->visit(_content, nodeToWorld);
+        list.addPass({_target.get(), &_content, _generation});
+    }
+    // The target's rows count from the bottom: its top row is v = 1.
+    list.addBox(_target->texture(), getShaderProgram(), BlendMode::Premultiplied,
+                AffineTransform::translation(picture.getMinX(), picture.getMinY()), picture.size,
+                Color4B(255, 255, 255, 255), TexCoordBox{0, 1, 1, 0});
+}
+
+}  // namespace stage
