@@ -25,6 +25,7 @@
 #include "Stage/actions/Spawn.h"
 #include "Stage/core/Engine.h"
 #include "Stage/host/Device.h"
+#include "Stage/scene/CachedLayer.h"
 #include "Stage/scene/DrawNode.h"
 #include "Stage/ui/Button.h"
 #include "Stage/ui/ImageView.h"
@@ -242,7 +243,19 @@ void GUIGame::initGUI() {
 void GUIGame::initCells() {
     // The marker only says where the board starts.
     _boardMarker->setVisible(false);
-    const stage::Vec2 origin = _boardMarker->getPosition();
+    const float pitchX = fitScaleX * CELL_PITCH, pitchY = fitScaleY * CELL_PITCH;
+    // The shown rows and a pitch around them, room for the side decorations and the outlines.
+    const stage::Vec2 corner = _boardMarker->getPosition() - stage::Vec2(1.5f * pitchX, 1.5f * pitchY);
+    _boardCache =
+        stage::CachedLayer::create(stage::Size((BOARD_COLUMNS + 2) * pitchX, (SHOWN_ROWS + 2) * pitchY));
+    _boardCache->setPosition(corner);
+    _background->addChild(_boardCache);
+    // The effect layer shares the cells' space, so an effect goes where its cell is.
+    _effectLayer = stage::Node::create();
+    _effectLayer->setPosition(corner);
+    _background->addChild(_effectLayer);
+
+    const stage::Vec2 origin = _boardMarker->getPosition() - corner;
     const bool allSides[4] = {true, true, true, true};
     for (int row = 0; row < BUILT_ROWS; ++row) {
         for (int column = 0; column < BOARD_COLUMNS; ++column) {
@@ -250,11 +263,11 @@ void GUIGame::initCells() {
             assert(cell && "a board cell is a plain sprite and cannot fail to be made");
             cell->setScaleX(fitScaleX);
             cell->setScaleY(fitScaleY);
-            cell->setPosition(origin.x + fitScaleX * CELL_PITCH * static_cast<float>(column),
-                              origin.y + fitScaleY * CELL_PITCH * static_cast<float>(row));
+            cell->setPosition(origin.x + pitchX * static_cast<float>(column),
+                              origin.y + pitchY * static_cast<float>(row));
             cell->setVisible(false);
             _cells[row * BOARD_COLUMNS + column] = cell;
-            _background->addChild(cell);
+            _boardCache->addChild(cell);
         }
     }
 }
@@ -265,7 +278,7 @@ void GUIGame::initGraphics() {
         // A slot per shown cell, by view index: a cell's outline is redrawn without touching the
         // others, and the slots draw in the order a repaint of every cell would stroke them.
         _lineLayer->setSlots(BOARD_COLUMNS * SHOWN_ROWS, MAX_LINES_PER_CELL);
-        addChild(_lineLayer);
+        _boardCache->addChild(_lineLayer);
     }
     _lineLayer->clear();
     _lineLayer->setLineWidth(outlineWidth());
@@ -360,6 +373,7 @@ void GUIGame::updateGrid() {
 
 void GUIGame::boardRepainted() {
     // The place where everything that keeps a picture of the board learns that it changed.
+    _boardCache->markDirty();
 }
 
 stage::Color3B GUIGame::getColor(int kind) {
@@ -504,8 +518,7 @@ void GUIGame::drawBottom(int index, int kind) {
 }
 
 void GUIGame::drawOutline(int index, int kind, int code) {
-    // The box is in the cells' parent's space ("imgBG"), which the layout keeps at the screen's
-    // origin unscaled: the line layer uses it as it is.
+    // The box is in the cells' parent's space (the board's cache), which the line layer shares.
     const stage::Rect box = _cells[index]->getBoundingBox();
     const float x = box.origin.x, y = box.origin.y, w = box.size.width, h = box.size.height;
     const auto point = [&](const OutlinePoint& p) {
@@ -632,6 +645,7 @@ void GUIGame::onTouchEnded(const stage::Touch& touch) {
 void GUIGame::initGame() {
     _lineLayer->clear();
     _paintedValid = false;
+    _boardCache->markDirty();
     // A count-up still running from the last game would write its old score over the "0".
     _scoreText->stopAllActions();
     _levelText->setString("1");
@@ -743,7 +757,7 @@ void GUIGame::showEfxRoiGach(const int32_t* piece) {
     const stage::Color3B colour = getColor(kind);
     for (const int offset : (*shape)[static_cast<size_t>(rotation)]) {
         const int index = Utility::convertId(id + offset);
-        if (index >= 0 && index <= 210) _cells[index]->showRoigach(colour);
+        if (index >= 0 && index <= 210) _cells[index]->showRoigach(colour, _effectLayer);
     }
 }
 

@@ -10,7 +10,9 @@
 #include "Stage/math/Color3B.h"
 
 namespace stage {
+class CachedLayer;
 class DrawNode;
+class Node;
 class ImageView;
 class Sprite;
 }  // namespace stage
@@ -20,14 +22,17 @@ class ImagePiece;
 
 /// The screen shown while playing (screen id 3, "res/GUIGame.csb").
 ///
-/// The board is a fixed grid of 220 cells (`ImagePiece`, children of the layout's "imgBG"), built
-/// once with the screen and only re-dressed afterwards, and one line layer above them that holds
+/// The board is a fixed grid of 220 cells (`ImagePiece`), built once with the screen and only
+/// re-dressed afterwards, and one line layer above them that holds
 /// the outline of every piece: a white line inside each side that faces another piece, the ghost,
 /// a wall or the floor, and a line in the piece's colour over each joint between two cells of one
 /// piece, so that the four cells read as one block even after rows were cleared. Each repaint reads
 /// every cell from the model once (`World::getPiece`), re-dresses only the cells whose picture or
 /// outline changed and re-strokes only their lines (each shown cell's lines live in a slot of its
 /// own in the line layer, by view index), and allocates nothing.
+/// Cells and lines hang in one `stage::CachedLayer` on "imgBG" over the board, drawn as one
+/// picture between repaints; whatever changes them marks it dirty, and the cells' hard-drop
+/// effects play on a layer above it.
 ///
 /// Around the board it turns the model's UI events into the score texts, the three next-piece
 /// previews, the held piece, a 3-2-1 countdown before the first piece and the effects of a hard
@@ -68,11 +73,14 @@ public:
 
     // --- Board view -------------------------------------------------------------------------------
 
-    /// Builds the 220 hidden cells on "imgBG", from the place of "imgRootBoard" (the centre of the
-    /// bottom-left cell) on the 44-point pitch stretched by the screen's fit scales. Once.
+    /// Builds the board's cache on "imgBG" over the shown rows (and a cell's pitch around them), the
+    /// effect layer above it, and the 220 hidden cells in the cache, from the place of
+    /// "imgRootBoard" (the centre of the bottom-left cell) on the 44-point pitch stretched by the
+    /// screen's fit scales. Once.
     void initCells();
-    /// Makes the line layer on first use (a slot per shown cell), empties it and sets its line
-    /// width (`outlineWidth`); the next repaint then draws the whole board.
+    /// Makes the line layer (in the board's cache, the cells' space) on first use (a slot per shown
+    /// cell), empties it and sets its line width (`outlineWidth`); the next repaint then draws the
+    /// whole board.
     void initGraphics();
     /// The outline width in pixels from the screen density and the window's shape: 6 from 481 dpi,
     /// 4 from 321, else 2 (6 when the window is less than 1.6 times as high as wide).
@@ -139,6 +147,10 @@ public:
     /// The cell at view index `index` (0..219).
     ImagePiece* getCell(int index) const { return _cells[index]; }
     stage::DrawNode* getLineLayer() const { return _lineLayer; }
+    /// The cache the cells and the line layer are drawn through.
+    stage::CachedLayer* getBoardCache() const { return _boardCache; }
+    /// Where the cells' hard-drop effects play: above the board, in the cells' space.
+    stage::Node* getEffectLayer() const { return _effectLayer; }
     /// The next-piece previews in queue order, empty before the first game starts.
     const std::vector<ImageBrick*>& getPreviews() const { return _previews; }
     /// Row-clear effects playing now.
@@ -161,7 +173,8 @@ private:
     /// Works out the dress of shown cell `index` from `_paintedCells` and, when it differs from
     /// the one it has or `always`, re-dresses the cell and re-strokes its slot. True when it did.
     bool repaintCell(int index, bool always);
-    /// Called once at the end of every repaint that changed any cell or line.
+    /// Called once at the end of every repaint that changed any cell or line: the board's cache
+    /// shows the change from the next frame.
     void boardRepainted();
     /// Strokes the lines of outline `code` around the cell at `index` into its slot: the joints in
     /// the kind's colour first, then the white sides.
@@ -189,6 +202,8 @@ private:
     stage::ImageView* _firstPreviewFrame = nullptr;
     stage::ImageView* _levelFrame = nullptr;
     stage::ImageView* _boardMarker = nullptr;
+    stage::CachedLayer* _boardCache = nullptr;
+    stage::Node* _effectLayer = nullptr;
     stage::DrawNode* _lineLayer = nullptr;
     std::array<ImagePiece*, BOARD_COLUMNS * BUILT_ROWS> _cells{};
     /// The model's cells as the last repaint drew them, by view index; valid while `_paintedValid`.

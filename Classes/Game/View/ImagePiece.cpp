@@ -39,14 +39,16 @@ void ImagePiece::setInfo(int kind, const bool* flags) {
     }
 }
 
-void ImagePiece::showRoigach(const stage::Color3B& colour) {
+void ImagePiece::showRoigach(const stage::Color3B& colour, stage::Node* layer) {
     Spine2D* effect =
         Spine2D::create("armature/Roigach/skeleton.json", "armature/Roigach/skeleton.atlas", 1.0f);
     if (!effect) return;
     effect->setSkin("default");
     effect->addAnimation(0, "animation", false, 0);
     const stage::Size& size = getContentSize();
-    effect->setPosition(size.width * 0.5f, size.height);
+    effect->setPosition(getNodeToParentTransform().apply(stage::Vec2(size.width * 0.5f, size.height)));
+    effect->setScale(getScaleX(), getScaleY());
+    effect->setRotation(getRotation());
     effect->setColor(colour);
-    addChild(effect, EFFECT_Z_ORDER);
+    layer->addChild(effect);
 }

@@ -12,9 +12,6 @@
 /// that is outlined. The board view keeps 220 of them and re-dresses them on every repaint.
 class ImagePiece : public stage::Sprite {
 public:
-    /// Where the hard-drop effect goes among the cell's children: above the decorations.
-    static constexpr int EFFECT_Z_ORDER = 100;
-
     /// A cell for `kind` with the four side flags (top, left, right, bottom; `flags` points to
     /// four values). A negative kind gives a hidden cell whose decorations have no picture.
     static ImagePiece* create(int kind, const bool* flags);
@@ -29,9 +26,11 @@ public:
     /// and placed on its side). Allocates nothing.
     void setInfo(int kind, const bool* flags);
 
-    /// Plays the hard-drop effect once on the cell, tinted with `colour`, at the middle of its top
-    /// edge; the effect removes itself when it has played.
-    void showRoigach(const stage::Color3B& colour);
+    /// Plays the hard-drop effect once over the cell, tinted with `colour`, at the middle of its top
+    /// edge and at its scale, as a child of `layer`: a node whose space is the cell's parent's (the
+    /// board keeps its cells in a cache, so what plays goes on a layer above it). The effect
+    /// removes itself when it has played.
+    void showRoigach(const stage::Color3B& colour, stage::Node* layer);
 
     /// The decoration of side s (ImageBorder::SIDE_TOP..SIDE_BOTTOM), a child of the cell.
     ImageBorder* getBorder(int side) const { return _borders[side]; }

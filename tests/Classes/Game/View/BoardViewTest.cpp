@@ -125,15 +125,19 @@ void expectLine(const Segment& line, const stage::Vec2& from, const stage::Vec2&
 
 TEST_F(BoardViewTest, TheCellsAreBuiltOnceOnThePitchFromTheBoardsMarkerAndStartHidden) {
     // "imgRootBoard" marks the centre of the bottom-left cell; the screen is 720 x 1280, unstretched.
-    const stage::Vec2 origin = screen->getCell(0)->getPosition();
+    // (The cells hang in the board's cache: their places are read on the screen.)
+    const auto onScreen = [](const ImagePiece* cell) {
+        return cell->getParent()->convertToWorldSpace(cell->getPosition());
+    };
+    const stage::Vec2 origin = onScreen(screen->getCell(0));
     EXPECT_NEAR(origin.x, 133.2f, 1e-3);
     EXPECT_NEAR(origin.y, 170.0f, 1e-3);
     for (const int index : {0, 9, 10, 209, 210, 219}) {
         const ImagePiece* cell = screen->getCell(index);
         ASSERT_NE(cell, nullptr);
         EXPECT_FALSE(cell->isVisible()) << index;
-        EXPECT_FLOAT_EQ(cell->getPositionX(), origin.x + 44.0f * static_cast<float>(index % 10)) << index;
-        EXPECT_FLOAT_EQ(cell->getPositionY(), origin.y + 44.0f * static_cast<float>(index / 10)) << index;
+        EXPECT_NEAR(onScreen(cell).x, origin.x + 44.0f * static_cast<float>(index % 10), 1e-3) << index;
+        EXPECT_NEAR(onScreen(cell).y, origin.y + 44.0f * static_cast<float>(index / 10), 1e-3) << index;
     }
     EXPECT_EQ(screen->getLineLayer()->getSegmentCount(), 0u);
 }
@@ -230,7 +234,7 @@ TEST_F(BoardViewTest, AnOInTheCornerDrawsItsFourCornersWithTheSquaresJoints) {
     const stage::Rect b = box(0, 1);
     const float x = b.origin.x, y = b.origin.y, w = b.size.width, h = b.size.height;
     EXPECT_FLOAT_EQ(w, 42);
-    EXPECT_FLOAT_EQ(x, 133.2f - 21);
+    EXPECT_FLOAT_EQ(screen->getCell(0)->getParent()->convertToWorldSpace(b.origin).x, 133.2f - 21);
     // The joints run on into the middle of the square; the white sides stop at the cell's edge
     // or run on towards the joined neighbour.
     expectLine(lines[0], {x + 2, y + h + 1}, {x + w + 3.5f, y + h + 1}, colourOf(3));

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/host/AdsRecorder.h"
 #include "Stage/io/FileUtils.h"
+#include "Stage/scene/CachedLayer.h"
 #include "Stage/ui/Button.h"
 #include "Stage/ui/ImageView.h"
 #include "Stage/ui/Text.h"
@@ -194,11 +197,19 @@ TEST_F(GameScreenTest, TwoClearedRowsPlayTwoEffectsAndSendCommand8OnceWhenBothHa
     waitOutCountdown();
     ASSERT_TRUE(g_logic->canTouch());
     dropOToTheRight();
-    // The hard drop: each of the O's four cells plays its effect, tinted with the O's colour.
+    // The hard drop: each of the O's four cells plays its effect over its top edge, tinted with
+    // the O's colour, above the cached board.
+    const std::vector<Spine2D*> drops = effectsOn(screen->getEffectLayer());
+    ASSERT_EQ(drops.size(), 4u);
     for (const auto& [row, column] : {std::pair{0, 9}, {0, 10}, {1, 9}, {1, 10}}) {
-        const std::vector<Spine2D*> drops = effectsOn(screen->getCell(viewIndex(row, column)));
-        ASSERT_EQ(drops.size(), 1u) << row << ", " << column;
-        EXPECT_EQ(drops[0]->getSkeleton()->getColor(), GUIGame::getColor(O));
+        const ImagePiece* cell = screen->getCell(viewIndex(row, column));
+        const stage::Vec2 top(cell->getPositionX(), cell->getBoundingBox().getMaxY());
+        const auto over = std::find_if(drops.begin(), drops.end(), [&](Spine2D* drop) {
+            return std::abs(drop->getPositionX() - top.x) < 1e-3f &&
+                   std::abs(drop->getPositionY() - top.y) < 1e-3f;
+        });
+        ASSERT_NE(over, drops.end()) << row << ", " << column;
+        EXPECT_EQ((*over)->getSkeleton()->getColor(), GUIGame::getColor(O));
     }
     // One row-clear effect per row, over the middle of the board at the row's height; the model
     // waits for them.
@@ -421,11 +432,40 @@ TEST_F(GameScreenTest, PlayingCreatesNoNodeBeyondTheEffects) {
             action(move);
         for (int i = 0; i < piece; ++i) action(piece % 2 ? GameAction::MOVE_LEFT : GameAction::MOVE_RIGHT);
         action(GameAction::HARD_DROP);
-        // The hard-drop effects play on the cells and leave.
+        // The hard-drop effects play over the cells and leave.
         runFor(0.5f);
         EXPECT_EQ(countNodes(screen->getRootNode()), atStart) << "piece " << piece;
     }
     EXPECT_EQ(g_logic->getGameState(), World::STATE_PLAYING);
+}
+
+// The board is drawn into its cache once per change: a repaint that changed it marks the cache and
+// the next frame draws it again, showing the change; repaints and frames that change nothing keep
+// the picture; a new game marks it too.
+TEST_F(GameScreenTest, TheBoardsPictureIsDrawnAgainAfterEachChangeAndOnlyThen) {
+    GUIGame* screen = playGame({O, T, Z, L, S});
+    ASSERT_NE(screen, nullptr);
+    const stage::CachedLayer* cache = screen->getBoardCache();
+    const stage::Image before = backend->renderFrame();
+    ASSERT_FALSE(before.empty());
+    EXPECT_FALSE(cache->isDirty());
+    screen->updateGrid();
+    EXPECT_FALSE(cache->isDirty()) << "a repaint that changed nothing keeps the picture";
+
+    action(GameAction::MOVE_LEFT);
+    EXPECT_TRUE(cache->isDirty());
+    const stage::Image moved = backend->renderFrame();
+    EXPECT_EQ(backend->lastDrawList().passes().size(), 1u);
+    EXPECT_FALSE(cache->isDirty());
+    EXPECT_NE(moved.pixels, before.pixels) << "the move shows on the next frame";
+    const unsigned dirtyCalls = backend->drawCallCount();
+
+    EXPECT_EQ(backend->renderFrame().pixels, moved.pixels);
+    EXPECT_TRUE(backend->lastDrawList().passes().empty()) << "an unchanged board is not drawn again";
+    EXPECT_LT(backend->drawCallCount(), dirtyCalls);
+
+    screen->initGame();
+    EXPECT_TRUE(cache->isDirty()) << "a new game empties the board";
 }
 
 }  // namespace

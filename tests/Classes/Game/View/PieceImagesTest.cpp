@@ -143,22 +143,29 @@ TEST_F(PieceImagesTest, APreviewLaysOutItsFourCellsAroundItsOriginByKind) {
     EXPECT_EQ(brick->getChildrenCount(), 4u);
 }
 
-TEST_F(PieceImagesTest, TheHardDropEffectPlaysTintedOnTheCellsTopEdgeAndLeaves) {
+TEST_F(PieceImagesTest, TheHardDropEffectPlaysTintedOverTheCellsTopEdgeOnTheLayerGivenAndLeaves) {
     ImagePiece* cell = ImagePiece::create(1, kAllSides);
     ASSERT_NE(cell, nullptr);
+    cell->setPosition(100, 200);
+    cell->setScale(1.5f, 0.5f);
     scene->addChild(cell);
-    cell->showRoigach(stage::Color3B(238, 89, 8));
-    ASSERT_EQ(cell->getChildrenCount(), 5u);
-    auto* effect = dynamic_cast<Spine2D*>(cell->getChildren().back());
+    stage::Node* layer = stage::Node::create();
+    scene->addChild(layer);
+    cell->showRoigach(stage::Color3B(238, 89, 8), layer);
+    EXPECT_EQ(cell->getChildrenCount(), 4u) << "nothing plays inside the cell";
+    ASSERT_EQ(layer->getChildrenCount(), 1u);
+    auto* effect = dynamic_cast<Spine2D*>(layer->getChildren().back());
     ASSERT_NE(effect, nullptr);
     ASSERT_NE(effect->getSkeleton(), nullptr);
-    EXPECT_EQ(effect->getLocalZOrder(), ImagePiece::EFFECT_Z_ORDER);
-    EXPECT_EQ(effect->getPosition(), stage::Vec2(21, 42));
+    // The 42 x 42 cell is centred on its place: the middle of its top edge, at its scale.
+    EXPECT_EQ(effect->getPosition(), stage::Vec2(100, 200 + 21 * 0.5f));
+    EXPECT_EQ(effect->getScaleX(), 1.5f);
+    EXPECT_EQ(effect->getScaleY(), 0.5f);
     EXPECT_EQ(effect->getSkeleton()->getColor(), stage::Color3B(238, 89, 8));
     EXPECT_EQ(effect->getSkeleton()->getSkin(), "default");
     // A 0.3 s animation, then 0.01 s until it removes itself.
     backend->stepFrames(30);
-    EXPECT_EQ(cell->getChildrenCount(), 4u);
+    EXPECT_EQ(layer->getChildrenCount(), 0u);
 }
 
 }  // namespace
