@@ -14,6 +14,8 @@ public:
     virtual std::chrono::nanoseconds now() const = 0;
     /// Called once at the start of every frame with the frame interval.
     virtual void beginFrame(std::chrono::nanoseconds frameInterval) = 0;
+    /// True when time moves only with the frames, whatever real time the work in them takes.
+    virtual bool isVirtual() const { return false; }
 };
 
 }  // namespace stage

@@ -1,6 +1,7 @@
 #include "Stage/core/Engine.h"
 
 #include <cassert>
+#include <cstdint>
 
 #include "Stage/audio/AudioDriver.h"
 #include "Stage/audio/AudioEngine.h"
@@ -75,8 +76,45 @@ TaskPool& Engine::taskPool() {
 }
 
 TaskPool& Engine::textureLoader() {
-    if (!_textureLoader) _textureLoader = std::make_unique<TaskPool>("textures", 1, MainThread::queue());
+    if (!_textureLoader) _textureLoader = std::make_unique<TaskPool>("textures", 1, _textureCompletions);
     return *_textureLoader;
+}
+
+int Engine::textureCompletionBudget() const {
+    if (_textureCompletionBudget > 0) return _textureCompletionBudget;
+    const std::chrono::duration<double> spare(_animationInterval * kTextureSpareShare);
+    const int budget = static_cast<int>(spare / kVirtualPictureCost);
+    return budget < 1 ? 1 : budget;
+}
+
+void Engine::deliverTextureCompletions(std::chrono::steady_clock::time_point frameBegan) {
+    // What arrived before now always runs: a frame that is already late still moves the loads on.
+    size_t delivered = _textureCompletions.runPending();
+    using std::chrono::steady_clock;
+    const bool virtualTime = clock().isVirtual();
+    const size_t budget = virtualTime ? static_cast<size_t>(textureCompletionBudget()) : SIZE_MAX;
+    const auto spareEnds =
+        frameBegan + std::chrono::duration_cast<steady_clock::duration>(
+                         std::chrono::duration<double>(_animationInterval * kTextureSpareShare));
+    while (delivered < budget && (virtualTime || steady_clock::now() < spareEnds)) {
+        // Asked before looking at the queue: a task stops counting only after posting its
+        // completion, so "no work and nothing queued" means that nothing more is coming.
+        const bool working = _textureLoader && _textureLoader->hasWork();
+        if (_textureCompletions.runNext()) {
+            ++delivered;
+            continue;
+        }
+        if (!working) return;
+        if (_textureLoader->waitForOne(virtualTime ? steady_clock::now() + kVirtualWaitLimit : spareEnds))
+            continue;
+        if (virtualTime) {
+            STAGE_LOG(
+                LogLevel::Warning,
+                "Engine: a picture has taken over %lld s to load; its completion comes in a later frame",
+                static_cast<long long>(kVirtualWaitLimit.count()));
+        }
+        return;
+    }
 }
 
 bool Engine::launchApplication(Application& app) {
@@ -111,6 +149,7 @@ void Engine::enterForeground() {
 
 float Engine::stepFrame() {
     if (!_animating) return 0.0f;
+    const auto frameBegan = std::chrono::steady_clock::now();
     const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(
         std::chrono::duration<double>(_animationInterval));
     clock().beginFrame(interval);
@@ -134,7 +173,9 @@ float Engine::stepFrame() {
     }
     // 4. functions posted to the main thread (timer callbacks, worker completions)
     mainThreadQueue().runPending();
-    // 5. deferred releases: the one point where unowned objects are freed
+    // 5. texture completions, as they arrive within the frame's spare time
+    deliverTextureCompletions(frameBegan);
+    // 6. deferred releases: the one point where unowned objects are freed
     AutoreleasePool::instance().drain();
     ++_frameCount;
     return dt;

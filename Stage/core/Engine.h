@@ -58,8 +58,30 @@ public:
     MainThreadQueue& mainThreadQueue() { return MainThread::queue(); }
     /// The general worker (sound preloading and other slow jobs); its thread starts on first use.
     TaskPool& taskPool();
-    /// The worker that decodes pictures for asynchronous texture loads; started on first use.
+    /// The worker that decodes pictures for asynchronous texture loads; started on first use. Its
+    /// completions go to `textureCompletions()`.
     TaskPool& textureLoader();
+    /// The texture cache's answers to asynchronous loads. Each frame runs them after the main-thread
+    /// queue: those that have arrived, then, while the texture loader works, each one as it arrives
+    /// within the frame's spare time (`kTextureSpareShare` of the frame interval from the frame's
+    /// start). In virtual time decoding takes no time at all, so the spare time is counted in
+    /// pictures instead (`textureCompletionBudget`), each waited for: a headless run delivers every
+    /// completion on the same frame every time.
+    MainThreadQueue& textureCompletions() { return _textureCompletions; }
+    /// The share of a frame interval that texture completions may fill; the rest is left for drawing.
+    static constexpr double kTextureSpareShare = 0.75;
+    /// What one picture is taken to cost in virtual time: about what the game's pictures take to
+    /// decode on a desktop.
+    static constexpr std::chrono::microseconds kVirtualPictureCost{2500};
+    /// A real-time limit on each wait in virtual time, so that a decode that never ends cannot
+    /// hang the frame: after it the completion comes in a later frame (one warning line).
+    static constexpr std::chrono::seconds kVirtualWaitLimit{5};
+    /// Texture completions per frame in virtual time: the spare time over `kVirtualPictureCost`,
+    /// at least 1 (5 at 60 frames/s), unless set.
+    int textureCompletionBudget() const;
+    /// Sets the completions per frame in virtual time (a run that shows a slower device, or one
+    /// step of a loading screen at a time); 0 goes back to the spare time's count.
+    void setTextureCompletionBudget(int perFrame) { _textureCompletionBudget = perFrame; }
     /// The process's random device, the same as `stage::random()`.
     RandomDevice& random() { return stage::random(); }
     /// The window and the design resolution.
@@ -132,11 +154,15 @@ private:
     void retireTransition();
     void setRunningScene(Scene* scene);
     void setClock(std::unique_ptr<Clock> clock);
+    /// Frame step 5 (see `textureCompletions`); `frameBegan` is the real time the frame started.
+    void deliverTextureCompletions(std::chrono::steady_clock::time_point frameBegan);
 
     std::chrono::nanoseconds _lastFrameTime{0};
     Scheduler _scheduler;
     ActionManager _actionManager;
     std::unique_ptr<TaskPool> _taskPool;
+    MainThreadQueue _textureCompletions;
+    int _textureCompletionBudget = 0;
     std::unique_ptr<TaskPool> _textureLoader;
     View _view;
     EventDispatcher _eventDispatcher;

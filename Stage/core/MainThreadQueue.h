@@ -13,8 +13,10 @@ namespace stage {
 class MainThreadQueue {
 public:
     void post(std::function<void()> function);
-    /// Runs what was posted before this call, in posting order.
-    void runPending();
+    /// Runs what was posted before this call, in posting order; returns how many ran.
+    size_t runPending();
+    /// Runs the oldest function posted, if any; false when none was waiting.
+    bool runNext();
     size_t pendingCount() const;
 
 private:

@@ -50,6 +50,22 @@ void TaskPool::waitIdle() {
     _idle.wait(lock, [this] { return _tasks.empty() && _busy == 0; });
 }
 
+bool TaskPool::hasWork() const {
+    std::lock_guard lock(_mutex);
+    return !_tasks.empty() || _busy != 0;
+}
+
+bool TaskPool::waitForOne(std::chrono::steady_clock::time_point deadline) {
+    if (STAGE_TASKS_ON_MAIN_THREAD) {
+        runOneTask();
+        return true;
+    }
+    std::unique_lock lock(_mutex);
+    if (_tasks.empty() && _busy == 0) return true;
+    const uint64_t seen = _finished;
+    return _idle.wait_until(lock, deadline, [this, seen] { return _finished != seen; });
+}
+
 void TaskPool::scheduleOnMainThread() {
     _completions.post([this] {
         // None left when waitIdle has run them all meanwhile.
@@ -76,6 +92,7 @@ bool TaskPool::runOneTask() {
     {
         std::lock_guard lock(_mutex);
         --_busy;
+        ++_finished;
     }
     _idle.notify_all();
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -30,6 +32,12 @@ public:
     /// Blocks until every task taken so far has run and posted its completion. For tests and for
     /// headless runs that must be reproducible.
     void waitIdle();
+    /// True while a task is waiting or running (its completion is posted before it stops counting).
+    bool hasWork() const;
+    /// Blocks until one more task has run and posted its completion, or until `deadline` (false
+    /// then). Returns true at once when no task is waiting or running. Without workers it runs the
+    /// oldest task itself.
+    bool waitForOne(std::chrono::steady_clock::time_point deadline);
     const std::string& name() const { return _name; }
 
 private:
@@ -45,11 +53,13 @@ private:
 
     std::string _name;
     MainThreadQueue& _completions;
-    std::mutex _mutex;
+    mutable std::mutex _mutex;
     std::condition_variable _wake;
     std::condition_variable _idle;
     std::deque<Task> _tasks;
     unsigned _busy = 0;
+    /// Tasks run so far; `waitForOne` waits for it to move.
+    uint64_t _finished = 0;
     bool _stopping = false;
     std::vector<std::thread> _threads;
 };

@@ -11,6 +11,7 @@ public:
     std::chrono::nanoseconds now() const override { return _now; }
     void beginFrame(std::chrono::nanoseconds frameInterval) override { _now += frameInterval; }
     void advance(std::chrono::nanoseconds duration) { _now += duration; }
+    bool isVirtual() const override { return true; }
 
 private:
     std::chrono::nanoseconds _now{0};

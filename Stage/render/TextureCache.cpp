@@ -94,7 +94,7 @@ Texture2D* TextureCache::addImage(const std::string& file) {
 }
 
 void TextureCache::addImageAsync(const std::string& file, Completion done) {
-    MainThreadQueue& mainThread = Engine::instance().mainThreadQueue();
+    MainThreadQueue& mainThread = Engine::instance().textureCompletions();
     const std::string key = keyFor(file);
     if (key.empty()) {
         STAGE_LOG(LogLevel::Error, "TextureCache: picture \"%s\" not found", file.c_str());

@@ -38,8 +38,9 @@ public:
     Texture2D* addImage(const std::string& file);
 
     /// Loads the file on the texture-loading worker and calls `done` on the main thread, from the
-    /// frame's main-thread queue, with the texture or nullptr (and one log line). A cached file
-    /// completes the same way, never inside this call. Requests for a file that is already loading
+    /// frame's texture completions (`Engine::textureCompletions`, as they arrive within the frame's
+    /// spare time), with the texture or nullptr (and one log line). A cached file completes the
+    /// same way, never inside this call. Requests for a file that is already loading
     /// share its one decode and complete in the order they were made.
     void addImageAsync(const std::string& file, Completion done);
 

@@ -118,7 +118,11 @@ TEST_F(ScreensScreenshotTest, LoadingScreenHalfWay) {
     ASSERT_NE(loading, nullptr);
     scene->addChild(loading);
     g_layerMgr->setMainScreen(loading);
-    // Cached pictures load one per frame; the shot's own frame loads the 17th.
+    // One picture a frame, so that the bar can stop half way; the shot's own frame loads the 17th.
+    struct OnePictureAFrame {
+        OnePictureAFrame() { stage::Engine::instance().setTextureCompletionBudget(1); }
+        ~OnePictureAFrame() { stage::Engine::instance().setTextureCompletionBudget(0); }
+    } onePictureAFrame;
     const int half = static_cast<int>(res.size()) / 2;
     ASSERT_TRUE(stepUntil([&] { return loading->getRemaining() == half + 1; }));
     shoot("loading");

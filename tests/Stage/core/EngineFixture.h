@@ -24,6 +24,7 @@ protected:
         for (const void* target : scheduled_) engine().scheduler().unschedule(target);
         // Whatever a test left queued must not run in the next one.
         engine().mainThreadQueue().runPending();
+        engine().textureCompletions().runPending();
         engine().startAnimation();
         platform_.reset();
     }

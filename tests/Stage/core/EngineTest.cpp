@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -114,6 +116,69 @@ TEST_F(EngineTest, StoppedLoopRunsNothingAndTheFirstFrameAfterCountsTheGap) {
     EXPECT_NEAR(dt, 2.0f + 1.0f / 60.0f, 1e-5f);
     EXPECT_EQ(updates, 1);
     EXPECT_EQ(journal, std::vector<std::string>{"queued"});
+}
+
+/// Starts a chain of `count` texture-loader tasks, each started by the completion before it, as
+/// the loading screen does; each task takes `workFor(i)` of real time. Returns, for each
+/// completion, the number of frames run before it arrived.
+std::vector<uint64_t> runLoaderChain(int count, const std::function<std::chrono::microseconds(int)>& workFor,
+                                     int maxFrames) {
+    stage::Engine& engine = stage::Engine::instance();
+    std::vector<uint64_t> arrivals;
+    const uint64_t start = engine.frameCount();
+    std::function<void(int)> load = [&](int i) {
+        engine.textureLoader().run([i, &workFor] { std::this_thread::sleep_for(workFor(i)); },
+                                   [&, i] {
+                                       arrivals.push_back(engine.frameCount() - start);
+                                       if (i + 1 < count) load(i + 1);
+                                   });
+    };
+    load(0);
+    for (int frame = 0; frame < maxFrames && static_cast<int>(arrivals.size()) < count; ++frame)
+        engine.stepFrame();
+    return arrivals;
+}
+
+TEST_F(EngineTest, InVirtualTimeEachFrameWaitsForItsBudgetOfTextureCompletionsTheSameWayEveryRun) {
+    const int budget = engine().textureCompletionBudget();
+    EXPECT_EQ(budget, 5) << "three quarters of 1/60 s at 2.5 ms a picture";
+    const int count = 3 * budget + 2;
+    // Uneven real times, as pictures of different sizes take: virtual time does not see them.
+    const auto uneven = [](int i) { return std::chrono::microseconds((i * 7919) % 3000); };
+    const std::vector<uint64_t> first = runLoaderChain(count, uneven, 3 * count);
+    const std::vector<uint64_t> second = runLoaderChain(
+        count, [](int) { return 0us; }, 3 * count);
+    ASSERT_EQ(first.size(), static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) EXPECT_EQ(first[i], static_cast<uint64_t>(i / budget)) << i;
+    EXPECT_EQ(first, second) << "the same frames whatever the real decoding times";
+
+    // They run after the frame's main-thread queue, so a frame's own callbacks come first.
+    engine().textureLoader().run([] {}, [this] { journal.push_back("texture"); });
+    engine().textureLoader().waitIdle();
+    engine().mainThreadQueue().post([this] { journal.push_back("queued"); });
+    engine().stepFrame();
+    EXPECT_EQ(journal, (std::vector<std::string>{"queued", "texture"}));
+}
+
+TEST_F(EngineTest, OnARealClockAFrameWaitsForTextureCompletionsOnlyWithinItsSpareTime) {
+    platform_.reset();
+    engine().install(stage::Platform{});  // the steady clock
+    ASSERT_FALSE(engine().clock().isVirtual());
+    std::atomic<bool> release{false};
+    bool delivered = false;
+    engine().textureLoader().run(
+        [&] {
+            while (!release.load()) std::this_thread::sleep_for(1ms);
+        },
+        [&] { delivered = true; });
+    engine().stepFrame();  // returns, although the picture is still loading
+    EXPECT_FALSE(delivered);
+    release = true;
+    engine().textureLoader().waitIdle();
+    engine().stepFrame();
+    EXPECT_TRUE(delivered);
+    engine().uninstall();
+    installPlatform();
 }
 
 TEST(RandomDevice, SeededDrawsRepeatAndUnseedingReturnsToTheSystemDevice) {

@@ -223,22 +223,42 @@ TEST_F(TextureCacheTest, ACachedFileStillCompletesInTheNextFrame) {
     EXPECT_EQ(arrivals[0].texture, cached);
 }
 
-TEST_F(TextureCacheTest, CompletionsCanChainTheNextLoadOneFileAtATime) {
-    // The way a loading screen walks its list: each completion asks for the next file.
-    const std::vector<std::string> files = {fixture("fourColors.png"), fixture("nowhere.png"),
-                                            fixture("badge.png")};
-    std::vector<bool> loaded;
-    std::function<void(Texture2D*)> next = [&](Texture2D* texture) {
-        loaded.push_back(texture != nullptr);
-        if (loaded.size() < files.size()) cache().addImageAsync(files[loaded.size()], next);
+TEST_F(TextureCacheTest, AChainOfLoadsCompletesInOrderWithinFewFramesOnTheSameFramesEveryRun) {
+    // The way a loading screen walks its list: each completion asks for the next file. Real
+    // pictures of several sizes, each a file of its own, and one missing in the middle.
+    TempFolder folder;
+    const char* pictures[] = {"fourColors.png", "badge.png", "cell.png", "halfRed.png"};
+    std::vector<std::string> files;
+    for (int i = 0; i < 16; ++i) {
+        const std::string name = "picture" + std::to_string(i) + ".png";
+        const std::string from = fixture(pictures[i % 4]);
+        folder.write(name, TempFolder::read(from));
+        files.push_back(folder.file(name));
+    }
+    files[9] = folder.file("missing.png");
+    const auto run = [&] {
+        std::vector<std::pair<bool, uint64_t>> arrivals;  // loaded, frames before it arrived
+        const uint64_t start = engine().frameCount();
+        std::function<void(Texture2D*)> next = [&](Texture2D* texture) {
+            arrivals.emplace_back(texture != nullptr, engine().frameCount() - start);
+            if (arrivals.size() < files.size()) cache().addImageAsync(files[arrivals.size()], next);
+        };
+        cache().addImageAsync(files[0], next);
+        for (int frame = 0; frame < 20 && arrivals.size() < files.size(); ++frame) stepFrames(1);
+        cache().removeAllTextures();
+        return arrivals;
     };
     LogCapture log;
-    cache().addImageAsync(files[0], next);
-    for (int frame = 0; frame < 3; ++frame) {
-        finishLoads();
-        EXPECT_EQ(loaded.size(), static_cast<size_t>(frame + 1)) << "one file per frame";
+    const auto first = run();
+    EXPECT_EQ(log.countContaining("missing.png"), 1) << "the missing picture is still reported";
+    const auto second = run();
+    const size_t budget = static_cast<size_t>(engine().textureCompletionBudget());
+    ASSERT_EQ(first.size(), files.size());
+    for (size_t i = 0; i < files.size(); ++i) {
+        EXPECT_EQ(first[i].first, i != 9) << i;
+        EXPECT_EQ(first[i].second, i / budget) << i;
     }
-    EXPECT_EQ(loaded, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(first, second);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,10 +107,15 @@ TEST_F(GUILoadingTest, TheBarMovesOneStepPerPictureThenTheGameScreenFollows200ms
     EXPECT_EQ(bar->getPercent(), 0.0f);
     EXPECT_EQ(screen->getRemaining(), total());
     EXPECT_EQ(screen->getLoader(), nullptr) << "loading starts on the first frame on stage";
-    // Cached pictures complete one per frame, the first in the first frame: every step shows.
-    for (size_t k = 1; k <= res.size(); ++k) {
+    // The engine delivers a frame's budget of completions, the first in the first frame; the bar
+    // moves one step per picture, so it stands at the count delivered so far.
+    const size_t budget = static_cast<size_t>(engine().textureCompletionBudget());
+    const size_t frames = (res.size() + budget - 1) / budget;
+    for (size_t frame = 1; frame <= frames; ++frame) {
         backend->stepFrames(1);
-        EXPECT_FLOAT_EQ(bar->getPercent(), static_cast<float>(k * 100.0 / res.size())) << k;
+        const size_t loaded = std::min(frame * budget, res.size());
+        EXPECT_FLOAT_EQ(bar->getPercent(), static_cast<float>(loaded * 100.0 / res.size())) << frame;
+        EXPECT_EQ(screen->getRemaining(), total() - static_cast<int>(loaded));
     }
     EXPECT_EQ(screen->getRemaining(), 0);
     // 0.2 s after the last picture, and not before.
@@ -140,6 +146,26 @@ TEST_F(GUILoadingTest, AFailingThirdPictureStopsTheBarAndSaysTheFilesAreIncomple
     runFor(1.0f);
     EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_LOADING);
     EXPECT_FALSE(engine().isSceneChanging());
+}
+
+TEST_F(GUILoadingTest, ThePicturesDecodedOnTheWorkerArriveInOrderWithinAFewFramesTheSameWayEveryRun) {
+    const auto run = [this] {
+        GUILoading* screen = addLoadingScreen();
+        std::vector<int> remainingAfterFrame;
+        for (int frame = 0; frame < 60 && screen && screen->getRemaining() > 0; ++frame) {
+            backend->stepFrames(1);
+            remainingAfterFrame.push_back(screen->getRemaining());
+        }
+        stage::TextureCache::instance().removeAllTextures();
+        return remainingAfterFrame;
+    };
+    const std::vector<int> first = run();
+    const std::vector<int> second = run();
+    const int budget = engine().textureCompletionBudget();
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first.back(), 0);
+    EXPECT_EQ(static_cast<int>(first.size()), (total() + budget - 1) / budget) << "not a frame per picture";
+    EXPECT_EQ(first, second);
 }
 
 // The start-up flow from the logo, with the pictures decoded on the texture-loading worker.
