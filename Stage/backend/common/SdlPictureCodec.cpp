@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstring>
 #include <memory>
 
 #include "Stage/base/Log.h"
@@ -51,24 +50,21 @@ std::optional<Image> SdlPictureCodec::decodeWithSdl(const std::vector<uint8_t>& 
         error = IMG_GetError();
         return std::nullopt;
     }
-    // RGBA32 is red, green, blue, alpha in byte order on every machine.
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
+    // The picture is converted straight into the image's own pixels (RGBA32 is red, green, blue,
+    // alpha in byte order on every machine), then premultiplied in place: no copy in between.
+    Image image;
+    image.width = loaded->w;
+    image.height = loaded->h;
+    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
+    SurfacePtr target(SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                                         image.width * 4, SDL_PIXELFORMAT_RGBA32));
+    // Copied as it is, alpha included; colour-keyed pixels are skipped and stay transparent.
+    if (!target || SDL_SetSurfaceBlendMode(loaded.get(), SDL_BLENDMODE_NONE) != 0 ||
+        SDL_BlitSurface(loaded.get(), nullptr, target.get(), nullptr) != 0) {
         error = SDL_GetError();
         return std::nullopt;
     }
-
-    Image image;
-    image.width = rgba->w;
-    image.height = rgba->h;
-    image.pixels.resize(static_cast<size_t>(image.width) * image.height * 4);
-    const size_t rowBytes = static_cast<size_t>(image.width) * 4;
-    SDL_LockSurface(rgba.get());
-    for (int y = 0; y < image.height; ++y) {
-        std::memcpy(&image.pixels[y * rowBytes], static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch,
-                    rowBytes);
-    }
-    SDL_UnlockSurface(rgba.get());
+    target.reset();
     for (size_t i = 0; i < image.pixels.size(); i += 4) {
         const uint8_t alpha = image.pixels[i + 3];
         for (size_t c = 0; c < 3; ++c) image.pixels[i + c] = multiplyBytes(image.pixels[i + c], alpha);

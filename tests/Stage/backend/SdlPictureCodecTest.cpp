@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/io/FileUtils.h"
 #include "tests/Stage/base/LogCapture.h"
@@ -32,6 +34,39 @@ TEST(SdlPictureCodecTest, DecodesRowsFromTheTopWithPremultipliedAlpha) {
     const auto halfRed = decodeFile(fixture("halfRed.png"), error);
     ASSERT_TRUE(halfRed) << error;
     EXPECT_EQ(halfRed->pixelAt(0, 0), Color4B(128, 0, 0, 128));
+}
+
+TEST(SdlPictureCodecTest, EveryKindOfFileGivesTheSamePremultipliedRgbaPixels) {
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), white(255, 255, 255, 255);
+    const Color4B none(0, 0, 0, 0);
+    const struct {
+        const char* file;
+        int width;
+        std::vector<Color4B> pixels;  // rows from the top
+        int tolerance;
+    } cases[] = {
+        {"fourColorsRgb.png", 2, {red, green, blue, white}, 0},
+        {"fourColorsKeyed.png", 2, {red, green, none, white}, 0},
+        {"paletteAlpha.png", 3, {red, Color4B(0, 0, 128, 128), none}, 0},
+        {"grayPair.png", 2, {Color4B(0, 0, 0, 255), white}, 0},
+        {"fourColors.jpg", 2, {red, green, blue, white}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::string error;
+        const auto image = decodeFile(fixture(c.file), error);
+        ASSERT_TRUE(image) << error;
+        ASSERT_EQ(image->width, c.width);
+        ASSERT_EQ(image->height, static_cast<int>(c.pixels.size()) / c.width);
+        ASSERT_EQ(image->pixels.size(), c.pixels.size() * 4);
+        for (size_t i = 0; i < c.pixels.size(); ++i) {
+            const Color4B got = image->pixelAt(static_cast<int>(i) % c.width, static_cast<int>(i) / c.width);
+            const Color4B want = c.pixels[i];
+            const int channels[][2] = {{got.r, want.r}, {got.g, want.g}, {got.b, want.b}, {got.a, want.a}};
+            for (const auto& channel : channels)
+                EXPECT_LE(std::abs(channel[0] - channel[1]), c.tolerance) << "pixel " << i;
+        }
+    }
 }
 
 TEST(SdlPictureCodecTest, BytesThatAreNoPictureGiveNothingAndAReason) {
