@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "Stage/audio/SoundLength.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
@@ -144,6 +145,11 @@ std::shared_ptr<const AudioClip> AudioEngine::clipFor(const std::string& path) {
     }
     if (!driver) {
         STAGE_LOG(LogLevel::Warning, "audio: no audio driver installed; cannot decode \"%s\"", path.c_str());
+        return nullptr;
+    }
+    // A sound cut short would decode, shorter, without a word from the decoder.
+    if (std::string damage; !checkSoundLength(fullPath, damage)) {
+        STAGE_LOG(LogLevel::Warning, "audio: cannot decode \"%s\": %s", fullPath.c_str(), damage.c_str());
         return nullptr;
     }
     // Decoding takes a while; the lock is not held, so plays of cached files go on meanwhile.

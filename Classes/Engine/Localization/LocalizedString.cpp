@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "BaseCode/Utils/GameLog.h"
 #include "Engine/User/UserInfo.h"
 #include "Stage/io/FileUtils.h"
 
@@ -57,6 +58,14 @@ void parseLine(std::string_view line, std::map<std::string, std::string>& table)
     table.emplace(std::string(key), unescapeLineBreaks(value));
 }
 
+/// Whether the text's last line stops short of an entry's closing ";", as a file cut off does; a
+/// whole entry, an empty line or a comment never does.
+bool endsInsideAnEntry(std::string_view text) {
+    const size_t lastBreak = text.rfind('\n');
+    const std::string_view last = trimBlanks(lastBreak == std::string_view::npos ? text : text.substr(lastBreak + 1));
+    return !last.empty() && !isComment(last) && last.back() != ';';
+}
+
 std::string prefixForLanguage() {
     return g_userInfo && g_userInfo->languageGame == 0 ? "VI_" : "EN_";
 }
@@ -70,9 +79,14 @@ std::map<std::string, std::string>& LocalizedString::table() {
 
 void LocalizedString::loadFile(const std::string& file) {
     auto& files = stage::FileUtils::instance();
-    if (!files.isFileExist(file)) return;
+    if (!files.isFileExist(file)) {
+        LOG_ERROR("text table '%s' not found; its texts show as their keys", file.c_str());
+        return;
+    }
     const auto text = files.readText(file);
     if (!text) return;
+    if (endsInsideAnEntry(*text))
+        LOG_ERROR("text table '%s' ends inside a line: is the file cut short?", file.c_str());
     loadText(text->substr(0, text->find('\0')));
 }
 

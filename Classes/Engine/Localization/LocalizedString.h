@@ -21,7 +21,9 @@ public:
     LocalizedString() = delete;
 
     /// Adds the entries of the table file `file` (a name in the search paths). A file that does
-    /// not exist adds nothing, silently; the text ends at the file's end or its first NUL byte.
+    /// not exist adds nothing, after one log line; one whose last line stops before an entry's
+    /// closing ";" (cut short) gets one line too and is read as it is. The text ends at the file's
+    /// end or its first NUL byte.
     static void loadFile(const std::string& file);
     /// Adds the entries of the table text `text`, in the file format above.
     static void loadText(const std::string& text);

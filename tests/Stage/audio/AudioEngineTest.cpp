@@ -15,6 +15,7 @@
 #include "Stage/io/FileUtils.h"
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/core/EngineFixture.h"
+#include "tests/Stage/io/TempFolder.h"
 
 namespace {
 
@@ -123,12 +124,17 @@ TEST_F(AudioEngineTest, IdsAreUniqueForTheWholeRun) {
 }
 
 TEST_F(AudioEngineTest, AFileThatCannotPlayGivesTheInvalidIdAndOneLogLine) {
+    // It would still decode, only shorter.
+    TempFolder cutInHalf;
+    const std::string tone = TempFolder::read(kLong);
+    cutInHalf.write("tone.mp3", tone.substr(0, tone.size() / 2));
     const struct {
         const char* what;
         std::string path;
     } cases[] = {
         {"missing file", kFixtures + "missing.mp3"},
         {"not a sound", kNotASound},
+        {"cut short", cutInHalf.file("tone.mp3")},
         {"empty name", ""},
     };
     for (const auto& c : cases) {

@@ -79,18 +79,42 @@ TEST_F(LocalizedStringTest, TheFirstDefinitionWinsWithinATextAndAcrossFiles) {
     EXPECT_EQ(LocalizedString::entries().size(), 3u);
 }
 
-TEST_F(LocalizedStringTest, AFileEndsAtItsFirstNulByteAndAMissingFileAddsNothingSilently) {
+TEST_F(LocalizedStringTest, AFileEndsAtItsFirstNulByteAndAMissingFileAddsNothingAfterOneLine) {
     TempFolder folder;
-    folder.write("table", std::string("\"EN_A\" = \"a\";\n\"EN_B\" = \"b\0c\";\n\"EN_C\" = \"c\";", 38));
+    const char table[] = "\"EN_A\" = \"a\";\n\"EN_B\" = \"b\0c\";\n\"EN_C\" = \"c\";";
+    folder.write("table", std::string(table, sizeof table - 1));
     LogCapture log(stage::LogLevel::Warning);
     LocalizedString::loadFile(folder.file("table"));
+    EXPECT_TRUE(log.lines().empty()) << "a last entry without its line feed is whole";
     LocalizedString::loadFile(folder.file("absent"));
     LocalizedString::loadFile("res/Localized_none");
-    EXPECT_TRUE(log.lines().empty());
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_NE(log.lines()[0].find(folder.file("absent") + "' not found"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[1].find("'res/Localized_none' not found"), std::string::npos) << log.lines()[1];
     EXPECT_EQ(LocalizedString::get("EN_A"), "a");
     EXPECT_EQ(LocalizedString::get("EN_B"), "b")
         << "the text stops inside the value, before its closing quote";
     EXPECT_EQ(LocalizedString::get("EN_C"), "EN_C") << "nothing after the NUL byte is read";
+}
+
+TEST_F(LocalizedStringTest, AFileCutInsideAnEntryIsNamedAndItsWholeEntriesAreRead) {
+    TempFolder folder;
+    // Cut in a key, in a value, before the ";"; then a last line that is whole, empty or a comment.
+    const struct {
+        const char* ending;
+        bool cut;
+    } cases[] = {{"\"EN_B", true}, {"\"EN_B\" = \"b", true}, {"\"EN_B\" = \"b\"", true},
+                 {"\"EN_B\" = \"b\";", false}, {"", false}, {"// the end", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ending);
+        LocalizedString::unload();
+        folder.write("table", std::string("\"EN_A\" = \"a\";\n") + c.ending);
+        LogCapture log(stage::LogLevel::Warning);
+        LocalizedString::loadFile(folder.file("table"));
+        EXPECT_EQ(log.countContaining("'" + folder.file("table") + "' ends inside a line"), c.cut ? 1 : 0);
+        EXPECT_EQ(log.lines().size(), c.cut ? 1u : 0u);
+        EXPECT_EQ(LocalizedString::get("EN_A"), "a");
+    }
 }
 
 TEST_F(LocalizedStringTest, LookupsAddTheUsersLanguagePrefixAndShowTheKeyWhenATextIsMissing) {
