@@ -41,7 +41,7 @@ std::unique_ptr<DesktopRun> DesktopRun::start(const ProgramOptions& options) {
     game->_desktop = stage::DesktopApp::open();
     if (!game->_desktop) return nullptr;
     // After the window: opening it points the data folder at the user's preference folder.
-    if (!options.dataDir.empty() && !RunSetup::useDataFolder(options.dataDir)) return nullptr;
+    if (!options.dataDir.empty()) RunSetup::useDataFolder(options.dataDir);
 
     game->_keys = std::make_unique<DesktopKeys>();
     if (!stage::Engine::instance().launchApplication(game->_launcher)) {

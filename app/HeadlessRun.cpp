@@ -286,7 +286,7 @@ int HeadlessRun::run(const ProgramOptions& options, Driver* driver) {
         std::cerr << "vantor: no temporary folder for the run's data; give one with --data-dir\n";
         return 1;
     }
-    if (!RunSetup::useDataFolder(dataDir)) return 1;
+    RunSetup::useDataFolder(dataDir);
 
     std::unique_ptr<TraceWriter> trace;
     if (traceStream) trace = std::make_unique<TraceWriter>(*traceStream);

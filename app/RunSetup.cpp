@@ -1,6 +1,5 @@
 #include "app/RunSetup.h"
 
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -12,8 +11,6 @@
 #include "Stage/io/FileUtils.h"
 #include "app/KindLetters.h"
 #include "app/ResourceFolder.h"
-
-namespace fs = std::filesystem;
 
 bool RunSetup::apply(const ProgramOptions& options) {
     const std::string resources = ResourceFolder::find(options.resources);
@@ -41,16 +38,8 @@ bool RunSetup::apply(const ProgramOptions& options) {
     return true;
 }
 
-bool RunSetup::useDataFolder(const std::string& folder) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error || !fs::is_directory(folder)) {
-        std::cerr << "vantor: cannot keep the saved data in " << folder << ": "
-                  << (error ? error.message() : "not a folder") << "\n";
-        return false;
-    }
+void RunSetup::useDataFolder(const std::string& folder) {
     stage::FileUtils::instance().setWritablePath(folder);
-    return true;
 }
 
 void RunSetup::releaseGame() {

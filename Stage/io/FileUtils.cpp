@@ -110,18 +110,24 @@ const std::string& FileUtils::writablePath() {
 
 void FileUtils::setWritablePath(const std::string& folder) {
     _writablePath = folder;
+    // Quietly: the store says so, once, when it cannot save there.
     std::error_code error;
     fs::create_directories(_writablePath, error);
-    if (error) STAGE_LOG(LogLevel::Error, "cannot create data folder %s: %s", folder.c_str(), error.message().c_str());
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const std::string& contents) {
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& contents, std::string* failure) {
+    const auto fail = [failure](const std::string& what, const char* reason) {
+        const std::string text = what + ": " + reason;
+        if (failure) {
+            *failure = text;
+        } else {
+            STAGE_LOG(LogLevel::Error, "%s", text.c_str());
+        }
+        return false;
+    };
     const std::string temporary = path + ".tmp";
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        STAGE_LOG(LogLevel::Error, "cannot write %s: %s", temporary.c_str(), std::strerror(errno));
-        return false;
-    }
+    if (fd < 0) return fail("cannot write " + temporary, std::strerror(errno));
     size_t written = 0;
     while (written < contents.size()) {
         const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
@@ -133,14 +139,13 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     const int savedErrno = errno;
     ::close(fd);
     if (!flushed) {
-        STAGE_LOG(LogLevel::Error, "cannot write %s: %s", temporary.c_str(), std::strerror(savedErrno));
         ::unlink(temporary.c_str());
-        return false;
+        return fail("cannot write " + temporary, std::strerror(savedErrno));
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
-        STAGE_LOG(LogLevel::Error, "cannot replace %s: %s", path.c_str(), std::strerror(errno));
+        const int renameErrno = errno;
         ::unlink(temporary.c_str());
-        return false;
+        return fail("cannot replace " + path, std::strerror(renameErrno));
     }
     // The rename itself lives in the folder; flush it too so it survives a power loss.
     fsyncPath(fs::path(path).parent_path().string(), O_RDONLY | O_DIRECTORY);

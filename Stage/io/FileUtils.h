@@ -45,8 +45,10 @@ public:
     void setWritablePath(const std::string& folder);
 
     /// Writes `contents` to `path` so that a crash leaves either the old file or the new one:
-    /// a temporary file beside it, flushed to disk, then renamed over the old one.
-    static bool writeFileAtomically(const std::string& path, const std::string& contents);
+    /// a temporary file beside it, flushed to disk, then renamed over the old one. False when it
+    /// fails, after one log line, or with the reason in `*failure` and no line when given.
+    static bool writeFileAtomically(const std::string& path, const std::string& contents,
+                                    std::string* failure = nullptr);
 
 private:
     FileUtils();

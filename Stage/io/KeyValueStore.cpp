@@ -113,7 +113,7 @@ std::string KeyValueStore::freeAsideName() const {
     return candidate;
 }
 
-bool KeyValueStore::save() const {
+bool KeyValueStore::save() {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.StartObject();
@@ -123,13 +123,20 @@ bool KeyValueStore::save() const {
     }
     writer.EndObject();
     std::error_code error;
+    std::string failure;
     const fs::path folder = fs::path(_path).parent_path();
+    bool saved = false;
     if (!folder.empty() && !fs::is_directory(folder, error) && !fs::create_directories(folder, error)) {
-        STAGE_LOG(LogLevel::Error, "store: cannot create the data folder %s (%s); %s not saved", folder.c_str(),
-                  error.message().c_str(), _path.c_str());
-        return false;
+        failure = "cannot create the data folder " + folder.string() + " (" + error.message() + ")";
+    } else {
+        saved = FileUtils::writeFileAtomically(_path, buffer.GetString(), &failure);
     }
-    const bool saved = FileUtils::writeFileAtomically(_path, buffer.GetString());
+    // Every change saves: a folder that stays unwritable would give a line per change otherwise.
+    if (!saved && !_saveFailing) {
+        STAGE_LOG(LogLevel::Error, "store: %s; %s not saved, and this run keeps its values in memory",
+                  failure.c_str(), _path.c_str());
+    }
+    _saveFailing = !saved;
 #ifdef __EMSCRIPTEN__
     // On the web the file is in memory until the page copies it into the browser's storage
     // (app/web/storage.js); a reload would lose it otherwise.

@@ -24,6 +24,7 @@ public:
     std::string getString(const std::string& key, const std::string& defaultValue = "") const;
     bool hasKey(const std::string& key) const { return _values.count(key) != 0; }
     /// Stores and saves; false (value kept in memory only) when the file could not be written.
+    /// The first of a run of failed saves logs one line; the rest stay quiet until one succeeds.
     bool setString(const std::string& key, const std::string& value);
 
     const std::string& path() const { return _path; }
@@ -32,12 +33,14 @@ public:
 
 private:
     void load();
-    bool save() const;
+    bool save();
     /// "<path>.corrupt", or the first "<path>.corrupt.N" that does not exist yet.
     std::string freeAsideName() const;
 
     std::string _path;
     bool _leaveFileUntouched = false;
+    /// The last save failed: its line was written, and the next failures stay quiet.
+    bool _saveFailing = false;
     std::map<std::string, std::string> _values;
 };
 

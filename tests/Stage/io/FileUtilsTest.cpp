@@ -133,6 +133,11 @@ TEST_F(FileUtilsTest, AtomicWriteIntoAMissingFolderFailsAndSaysWhy) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.levels()[0], stage::LogLevel::Error);
     EXPECT_NE(log.lines()[0].find("store.json.tmp"), std::string::npos) << log.lines()[0];
+    // A caller that reports the failure itself gets the reason and no line.
+    std::string failure;
+    EXPECT_FALSE(stage::FileUtils::writeFileAtomically(path, "x", &failure));
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(failure.find("store.json.tmp"), std::string::npos) << failure;
 }
 
 }  // namespace

@@ -132,6 +132,21 @@ TEST_F(KeyValueStoreTest, FailedSaveReportsFalseAndKeepsTheValueInMemory) {
     EXPECT_EQ(log.lines()[0].find(".tmp"), std::string::npos) << log.lines()[0];
 }
 
+TEST_F(KeyValueStoreTest, ARunOfFailedSavesSaysSoOnceAndAgainAfterOneSucceeds) {
+    folder.write("blocked", "a file");
+    stage::KeyValueStore store(folder.file("blocked/store.json"));
+    for (const char* value : {"1", "2", "3"}) EXPECT_FALSE(store.setString("k", value));
+    EXPECT_EQ(log.lines().size(), 1u) << "every change saves: one line for the whole run of failures";
+    fs::remove(folder.file("blocked"));
+    EXPECT_TRUE(store.setString("k", "saved"));
+    EXPECT_EQ(TempFolder::read(folder.file("blocked/store.json")), "{\"k\":\"saved\"}");
+    fs::remove_all(folder.file("blocked"));
+    folder.write("blocked", "a file again");
+    EXPECT_FALSE(store.setString("k", "kept"));
+    EXPECT_EQ(log.lines().size(), 2u) << "a new failure after a save that worked is said again";
+    EXPECT_EQ(store.getString("k"), "kept");
+}
+
 TEST_F(KeyValueStoreTest, DeeplyNestedStoreIsMovedAsideInsteadOfCrashing) {
     // 200,000 '[' overflowed the stack of a recursive parse: the game died at every start.
     const std::string nested = R"({"user_data_vantor": )" + std::string(200000, '[');
