@@ -61,6 +61,11 @@ std::unique_ptr<SdlMixerAudioDriver> SdlMixerAudioDriver::open(const char* syste
             STAGE_LOG(LogLevel::Error, "audio: cannot open SDL's dummy audio driver: %s", SDL_GetError());
             return nullptr;
         }
+    } else if (const char* chosen = SDL_GetCurrentAudioDriver();
+               !systemDriver && chosen && std::strcmp(chosen, kSilentDriver) == 0) {
+        // Chosen from outside (SDL_AUDIODRIVER): the player hears nothing, so say so once.
+        STAGE_LOG(LogLevel::Info,
+                  "audio: no sound device: SDL_AUDIODRIVER chose SDL's dummy driver; sounds play silently");
     }
     if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
         STAGE_LOG(LogLevel::Warning, "audio: the mixer has no MP3 decoder (%s); MP3 files will not play",

@@ -20,8 +20,9 @@ class SdlMixerAudioDriver final : public AudioDriver {
 public:
     /// Opens the mixer on SDL's audio driver `systemDriver` (null: SDL's own choice). When no
     /// device opens, as on a machine without a sound card, it falls back to SDL's silent "dummy"
-    /// driver with one log line, so the game still runs and its finish callbacks still come.
-    /// Null, after one log line, when even that fails.
+    /// driver with one log line, so the game still runs and its finish callbacks still come; SDL's
+    /// own choice falling on that driver (SDL_AUDIODRIVER=dummy) gets one line too. Null, after
+    /// one log line, when even that fails.
     static std::unique_ptr<SdlMixerAudioDriver> open(const char* systemDriver = nullptr);
     /// Stops every channel and closes the mixer.
     ~SdlMixerAudioDriver() override;
