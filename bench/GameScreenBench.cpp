@@ -401,6 +401,8 @@ void BM_HeadlessFrames(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["pieces_per_1000_frames"] = 1000.0 * spawned / frames;
+    // Rows cleared raise the level: the O's do fill and clear them.
+    state.counters["level_reached"] = g_logic->getLevel();
     state.counters["frames_per_s"] = frames / seconds;
     state.counters["x_100k_fps"] = frames / seconds / 100000.0;
 }
