@@ -310,8 +310,8 @@ bool GUIGame::boardChanged() {
             if (cell.type == painted.type && cell.serial == painted.serial) continue;
             painted = cell;
             changed = true;
-            // A cell's outline reads its four neighbours; the rows beyond the board read nothing
-            // across them (markStale ignores them), the walls are never read.
+            // A cell's outline reads its four neighbours, so they are looked at again too (markStale
+            // skips row 21, which is never shown); the walls are never read.
             markStale(index);
             markStale(index - BOARD_COLUMNS);
             markStale(index + BOARD_COLUMNS);
