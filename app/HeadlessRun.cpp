@@ -22,6 +22,7 @@
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/core/Engine.h"
 #include "Stage/render/DrawList.h"
+#include "Stage/render/TextureCache.h"
 #include "Stage/ui/Button.h"
 #include "app/KeyBindings.h"
 #include "app/RunSetup.h"
@@ -106,7 +107,10 @@ public:
         _backend = &backend;
         AppLauncher launcher;
         ModelObserver::install(&_observer);
+        // A run that draws nothing needs the pictures' sizes, not their pixels.
+        stage::TextureCache::instance().setKeepsPixels(!_options.noRender);
         const int status = play(launcher);
+        stage::TextureCache::instance().setKeepsPixels(true);
         ModelObserver::install(nullptr);
         RunSetup::releaseGame();
         return status;

@@ -75,6 +75,14 @@ Texture2D* Texture2D::createTarget(int width, int height) {
 
 Texture2D::Texture2D(int width, int height) : _width(width), _height(height) {}
 
+Texture2D* Texture2D::createWithoutPixels(int width, int height) {
+    assert(width > 0 && height > 0 && "a texture of at least one pixel");
+    auto* texture = new Texture2D(width, height);
+    texture->_keepsNoPixels = true;
+    texture->autorelease();
+    return texture;
+}
+
 Texture2D::Texture2D(Texture2D* page, const ShelfPacker::Area& area, int border)
     : _width(area.width - 2 * border), _height(area.height - 2 * border), _page(page), _area(area) {
     const int x = area.x + border, y = area.y + border;
@@ -138,6 +146,8 @@ Texture2D::~Texture2D() {
 }
 
 unsigned Texture2D::glName() const {
+    assert(!_keepsNoPixels &&
+           "this texture kept no pixels (TextureCache::setKeepsPixels(false)): keep them in runs that draw");
     if (_page) return _page->glName();
     if (_glName != 0 && !_staleAreas.empty()) {
         glBindTexture(GL_TEXTURE_2D, _glName);

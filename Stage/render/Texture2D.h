@@ -32,6 +32,9 @@ public:
     /// holds no pixels, and its GL storage is made, uninitialised, on the first `glName`;
     /// autoreleased.
     static Texture2D* createTarget(int width, int height);
+    /// A texture of `width` x `height` pixels (both positive) that keeps none, for runs that never
+    /// draw: it has a size for the layout and nothing to upload. Autoreleased.
+    static Texture2D* createWithoutPixels(int width, int height);
     ~Texture2D() override;
 
     /// Headless runs and runs before any GL context: the same limit everywhere, so results do not
@@ -90,6 +93,7 @@ private:
     mutable std::vector<uint8_t> _pixels;
     mutable unsigned _glName = 0;
     RefPtr<Texture2D> _page;
+    bool _keepsNoPixels = false;
     /// A picture in a page: the room it takes there, its border included.
     ShelfPacker::Area _area;
     /// A page: its free room. Null for any other texture.

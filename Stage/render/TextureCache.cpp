@@ -151,7 +151,9 @@ void TextureCache::finishAsyncLoad(const std::string& key, std::optional<Image> 
 
 Texture2D* TextureCache::insert(const std::string& key, Image image) {
     auto [entry, added] = _textures.try_emplace(key);
-    if (added) {
+    if (added && !_keepsPixels) {
+        entry->second = RefPtr<Texture2D>(Texture2D::createWithoutPixels(image.width, image.height));
+    } else if (added) {
         Texture2D* packed = PicturePages::shared().add(image);
         entry->second = RefPtr<Texture2D>(packed ? packed : Texture2D::create(std::move(image)));
     }
@@ -165,6 +167,12 @@ Texture2D* TextureCache::getTextureForKey(const std::string& file) const {
     if (found == _textures.end()) return nullptr;
     rememberName(file, found->second.get());
     return found->second.get();
+}
+
+void TextureCache::setKeepsPixels(bool keep) {
+    if (keep == _keepsPixels) return;
+    _keepsPixels = keep;
+    removeAllTextures();
 }
 
 void TextureCache::removeAllTextures() {

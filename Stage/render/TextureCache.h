@@ -46,6 +46,12 @@ public:
 
     /// The cached texture of `file` (a name the search paths resolve, or a full path), or nullptr.
     Texture2D* getTextureForKey(const std::string& file) const;
+    /// Whether the pictures loaded from now on keep their pixels (they do unless told). A run that
+    /// never draws turns it off: pictures are still decoded, so a damaged file fails as it would,
+    /// but only their sizes are kept (`Texture2D::createWithoutPixels`), which saves their memory.
+    /// A change empties the cache (`removeAllTextures`), so no texture of the other kind is found.
+    void setKeepsPixels(bool keep);
+    bool keepsPixels() const { return _keepsPixels; }
     /// Drops the cache's reference to every texture; loads still running complete as usual.
     void removeAllTextures();
     size_t textureCount() const { return _textures.size(); }
@@ -67,6 +73,7 @@ private:
     void rememberName(const std::string& file, Texture2D* texture) const;
 
     std::shared_ptr<const PictureDecoder> _decoder;
+    bool _keepsPixels = true;
     std::map<std::string, RefPtr<Texture2D>> _textures;
     /// Names as the game spells them, to textures of `_textures`; emptied when the search paths
     /// change or textures are removed. A repaint by name then costs one hash look-up.

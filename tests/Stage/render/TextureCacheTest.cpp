@@ -223,6 +223,36 @@ TEST_F(TextureCacheTest, ACachedFileStillCompletesInTheNextFrame) {
     EXPECT_EQ(arrivals[0].texture, cached);
 }
 
+TEST_F(TextureCacheTest, WithoutPixelsPicturesKeepTheirSizesAndDamagedFilesStillFail) {
+    cache().setKeepsPixels(false);
+    Texture2D* badge = cache().addImage(fixture("badge.png"));
+    std::vector<Arrival> arrivals;
+    cache().addImageAsync(fixture("cell.png"), recordInto(arrivals));
+    cache().addImageAsync(fixture("notAPicture.png"), recordInto(arrivals));
+    LogCapture log;
+    finishLoads();
+    ASSERT_NE(badge, nullptr);
+    ASSERT_EQ(arrivals.size(), 2u);
+    ASSERT_NE(arrivals[0].texture, nullptr);
+    const struct {
+        Texture2D* texture;
+        Size size;
+    } kept[] = {{badge, Size(48, 48)}, {arrivals[0].texture, Size(44, 44)}};
+    for (const auto& k : kept) {
+        EXPECT_EQ(k.texture->getContentSize(), k.size);
+        EXPECT_FALSE(k.texture->hasPixels());
+        EXPECT_FALSE(k.texture->isInPage()) << "nothing to pack";
+    }
+    EXPECT_EQ(arrivals[1].texture, nullptr) << "decoded all the same, so it fails as it would";
+    EXPECT_EQ(log.countContaining("notAPicture.png"), 1);
+
+    cache().setKeepsPixels(true);
+    EXPECT_EQ(cache().textureCount(), 0u) << "none of the other kind is found again";
+    Texture2D* again = cache().addImage(fixture("badge.png"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->hasPixels());
+}
+
 TEST_F(TextureCacheTest, AChainOfLoadsCompletesInOrderWithinFewFramesOnTheSameFramesEveryRun) {
     // The way a loading screen walks its list: each completion asks for the next file. Real
     // pictures of several sizes, each a file of its own, and one missing in the middle.
