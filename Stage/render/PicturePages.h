@@ -16,9 +16,9 @@ namespace stage {
 ///
 /// A picture's room in its page is free again once its texture is destroyed (a text that changed,
 /// a label that went), and the next picture of a fitting size takes it, so pictures that come and go
-/// keep the pages they need, not more. A page keeps its pixels on the CPU side (4 MB) so that
-/// pictures put in after its upload still join it; their rectangles go to the GPU on the page's next
-/// draw. Main thread only.
+/// keep the pages they need, not more. A page gives its CPU copy (4 MB) back once it is on the GPU;
+/// pictures put in after that still join it: each waits on the CPU side, framed, until the page's
+/// next draw sends its rectangle. Main thread only.
 class PicturePages {
 public:
     /// Pages are square, this many pixels on a side (what every GL ES 2 device samples).

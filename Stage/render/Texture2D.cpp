@@ -11,9 +11,6 @@
 namespace stage {
 namespace {
 
-/// Rectangles a page keeps apart for its next upload before it sends one box around them all.
-constexpr size_t kMaxStaleAreas = 16;
-
 std::atomic<int>& limit() {
     static std::atomic<int> side{Texture2D::kFixedMaxSide};
     return side;
@@ -95,38 +92,34 @@ Texture2D::Texture2D(Texture2D* page, const ShelfPacker::Area& area, int border)
 void Texture2D::writePixels(const Image& image, int x, int y, int border) {
     assert(x - border >= 0 && y - border >= 0 && x + image.width + border <= _width &&
            y + image.height + border <= _height && "the bordered picture must lie inside the page");
-    for (int row = -border; row < image.height + border; ++row) {
-        const int from = std::clamp(row, 0, image.height - 1);
-        for (int column = -border; column < image.width + border; ++column) {
-            const uint8_t* source =
-                &image.pixels[(static_cast<size_t>(from) * image.width + std::clamp(column, 0, image.width - 1)) * 4];
-            uint8_t* target = &_pixels[(static_cast<size_t>(y + row) * _width + (x + column)) * 4];
-            std::copy(source, source + 4, target);
-        }
-    }
-    if (_glName == 0) return;
     const ShelfPacker::Area written{x - border, y - border, image.width + 2 * border,
                                     image.height + 2 * border};
-    const auto inside = [](const ShelfPacker::Area& a, const ShelfPacker::Area& b) {
-        return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width && a.y + a.height <= b.y + b.height;
-    };
-    for (const ShelfPacker::Area& stale : _staleAreas) {
-        if (inside(written, stale)) return;
+    uint8_t* first = nullptr;
+    size_t rowStride = 0;
+    if (_glName == 0) {
+        first = &_pixels[(static_cast<size_t>(written.y) * _width + written.x) * 4];
+        rowStride = static_cast<size_t>(_width) * 4;
+    } else {
+        const auto inside = [](const ShelfPacker::Area& a, const ShelfPacker::Area& b) {
+            return a.x >= b.x && a.y >= b.y && a.x + a.width <= b.x + b.width &&
+                   a.y + a.height <= b.y + b.height;
+        };
+        std::erase_if(_pendingWrites,
+                      [&](const PendingWrite& earlier) { return inside(earlier.area, written); });
+        _pendingWrites.push_back(
+            {written, std::vector<uint8_t>(static_cast<size_t>(written.width) * written.height * 4)});
+        first = _pendingWrites.back().pixels.data();
+        rowStride = static_cast<size_t>(written.width) * 4;
     }
-    std::erase_if(_staleAreas, [&](const ShelfPacker::Area& stale) { return inside(stale, written); });
-    _staleAreas.push_back(written);
-    // Many pictures at once (a screen's worth loading after the first frame): one box around them.
-    if (_staleAreas.size() > kMaxStaleAreas) {
-        ShelfPacker::Area box = _staleAreas.front();
-        for (const ShelfPacker::Area& stale : _staleAreas) {
-            const int right = std::max(box.x + box.width, stale.x + stale.width);
-            const int bottom = std::max(box.y + box.height, stale.y + stale.height);
-            box.x = std::min(box.x, stale.x);
-            box.y = std::min(box.y, stale.y);
-            box.width = right - box.x;
-            box.height = bottom - box.y;
+    for (int row = 0; row < written.height; ++row) {
+        const int from = std::clamp(row - border, 0, image.height - 1);
+        uint8_t* target = first + row * rowStride;
+        for (int column = 0; column < written.width; ++column) {
+            const uint8_t* source = &image.pixels[(static_cast<size_t>(from) * image.width +
+                                                   std::clamp(column - border, 0, image.width - 1)) *
+                                                  4];
+            std::copy(source, source + 4, target + static_cast<size_t>(column) * 4);
         }
-        _staleAreas.assign(1, box);
     }
 }
 
@@ -149,9 +142,9 @@ unsigned Texture2D::glName() const {
     assert(!_keepsNoPixels &&
            "this texture kept no pixels (TextureCache::setKeepsPixels(false)): keep them in runs that draw");
     if (_page) return _page->glName();
-    if (_glName != 0 && !_staleAreas.empty()) {
+    if (_glName != 0 && !_pendingWrites.empty()) {
         glBindTexture(GL_TEXTURE_2D, _glName);
-        uploadStaleAreas();
+        uploadPendingWrites();
     }
     if (_glName != 0) return _glName;
     GLuint name = 0;
@@ -169,28 +162,17 @@ unsigned Texture2D::glName() const {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _pixels.empty() ? nullptr : _pixels.data());
     _glName = name;
-    if (!_space) std::vector<uint8_t>().swap(_pixels);
+    std::vector<uint8_t>().swap(_pixels);
     return _glName;
 }
 
-void Texture2D::uploadStaleAreas() const {
+void Texture2D::uploadPendingWrites() const {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    for (const ShelfPacker::Area& area : _staleAreas) {
-        const size_t rowBytes = static_cast<size_t>(area.width) * 4;
-        const uint8_t* first = &_pixels[(static_cast<size_t>(area.y) * _width + area.x) * 4];
-        const uint8_t* rows = first;
-        if (area.width != _width) {
-            _uploadRows.resize(rowBytes * area.height);
-            for (int row = 0; row < area.height; ++row) {
-                std::copy_n(first + static_cast<size_t>(row) * _width * 4, rowBytes,
-                            &_uploadRows[row * rowBytes]);
-            }
-            rows = _uploadRows.data();
-        }
-        glTexSubImage2D(GL_TEXTURE_2D, 0, area.x, area.y, area.width, area.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                        rows);
+    for (const PendingWrite& write : _pendingWrites) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, write.area.x, write.area.y, write.area.width, write.area.height,
+                        GL_RGBA, GL_UNSIGNED_BYTE, write.pixels.data());
     }
-    _staleAreas.clear();
+    std::vector<PendingWrite>().swap(_pendingWrites);
 }
 
 }  // namespace stage

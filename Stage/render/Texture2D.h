@@ -24,9 +24,9 @@ public:
     /// pixels; the page's GL texture draws it. Autoreleased; nullptr when the page has no room left.
     /// The room is the page's again when this texture is destroyed. `PicturePages` makes these.
     static Texture2D* createInPage(Texture2D* page, const Image& image, int border);
-    /// A transparent page of `width` x `height` pixels that keeps its pixels after the upload, so
-    /// pictures put into it later go to the GPU on its next draw (only the rectangles they changed);
-    /// autoreleased.
+    /// A transparent page of `width` x `height` pixels; autoreleased. Its CPU copy goes once it is
+    /// uploaded; pictures put into it later wait on the CPU side, each framed on its own, and go to
+    /// the GPU on its next draw (only the rectangles they changed, in the order written).
     static Texture2D* createPage(int width, int height);
     /// An empty `width` x `height` picture (both 1..maxSide()) that a `RenderTarget` draws into: it
     /// holds no pixels, and its GL storage is made, uninitialised, on the first `glName`;
@@ -81,11 +81,12 @@ private:
     explicit Texture2D(Image image);
     Texture2D(int width, int height);
     Texture2D(Texture2D* page, const ShelfPacker::Area& area, int border);
-    /// Copies `image` into this page's pixels with its top-left at (`x`, `y`), framed by `border`
-    /// copies of its edge pixels; everything must lie inside.
+    /// Copies `image` into this page with its top-left at (`x`, `y`), framed by `border` copies of
+    /// its edge pixels; everything must lie inside. Before the upload into the page's pixels, after
+    /// it into a write of its own for the next draw.
     void writePixels(const Image& image, int x, int y, int border);
-    /// Sends the rectangles written since the upload to the bound GL texture.
-    void uploadStaleAreas() const;
+    /// Sends the writes made since the upload to the bound GL texture, oldest first, and frees them.
+    void uploadPendingWrites() const;
 
     int _width;
     int _height;
@@ -98,10 +99,14 @@ private:
     ShelfPacker::Area _area;
     /// A page: its free room. Null for any other texture.
     std::unique_ptr<ShelfPacker> _space;
-    /// A page: rectangles written since its upload, and the rows of one of them laid end to end
-    /// for the upload (GL ES 2 uploads no part of a wider row).
-    mutable std::vector<ShelfPacker::Area> _staleAreas;
-    mutable std::vector<uint8_t> _uploadRows;
+    /// A page: a picture written since its upload, framed, its rows end to end (GL ES 2 uploads no
+    /// part of a wider row).
+    struct PendingWrite {
+        ShelfPacker::Area area;
+        std::vector<uint8_t> pixels;
+    };
+    /// A page: the writes since its upload, oldest first, none covered by a later one.
+    mutable std::vector<PendingWrite> _pendingWrites;
     float _pageU0 = 0, _pageV0 = 0, _pageUScale = 1, _pageVScale = 1;
 };
 

@@ -70,6 +70,35 @@ TEST_F(PicturePagesTest, APictureAddedAfterThePageWentToTheGpuDrawsToo) {
     EXPECT_TRUE(pixelNear(pixels, 75, 50, {0, 255, 0, 255}));
 }
 
+TEST_F(PicturePagesTest, OnTheGpuAPageKeepsNoCopyAndPicturesPutInLaterEachDrawTheirOwnPixels) {
+    PicturePages atlas;
+    RefPtr<Texture2D> first(atlas.add(filled(4, 4, {255, 0, 0, 255})));
+    DrawList upload;
+    addQuad(upload, {0, 0, 10, 10}, {255, 255, 255, 255}, first.get());
+    draw(upload);
+    ASSERT_TRUE(first->isUploaded());
+    EXPECT_FALSE(first->hasPixels()) << "the page's 4 MB went with the upload";
+
+    // A screen's worth at once, of several colours, one a row of the frame each, and one put twice
+    // into the same room (the later write wins).
+    std::vector<RefPtr<Texture2D>> later;
+    std::vector<Color4B> colours;
+    for (int i = 0; i < 20; ++i) {
+        colours.push_back(
+            Color4B(static_cast<uint8_t>(i * 12), static_cast<uint8_t>(255 - i * 12), 128, 255));
+        later.emplace_back(atlas.add(filled(4, 4, colours.back())));
+        ASSERT_EQ(later.back()->drawnTexture(), first->drawnTexture());
+    }
+    later[7] = nullptr;
+    AutoreleasePool::instance().drain();
+    colours[7] = Color4B(255, 255, 255, 255);
+    later[7] = atlas.add(filled(4, 4, colours[7]));
+    DrawList list;
+    for (int i = 0; i < 20; ++i) addQuad(list, {0, i * 5.0f, 100, 5}, {255, 255, 255, 255}, later[i].get());
+    const Image pixels = draw(list);
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(pixelNear(pixels, 50, 100 - (i * 5 + 2), colours[i])) << i;
+}
+
 TEST_F(PicturePagesTest, AFullPageStartsAnother) {
     PicturePages rows;
     RefPtr<Texture2D> top(rows.add(filled(PicturePages::kMaxWidth, PicturePages::kMaxHeight, {1, 1, 1, 255})));
