@@ -2,8 +2,10 @@
 // backend, played to its busiest frame: a full board, an I dropped into a four-row well, so four
 // row-clear effects play at once, a combo and the texts. Each figure stands beside its baseline,
 // measured in the same run, and as a ratio:
-// - drawing that frame with our renderer, beside SDL's accelerated renderer drawing a copy of the
-//   same list with the same pictures (pixels compared);
+// - drawing that frame with our renderer, the board's cache valid, beside SDL's accelerated
+//   renderer drawing a copy of the same geometry with the same pictures, flattened (the cache's
+//   subtree drawn through), pixels compared; and the same for the frame where the cache is due
+//   (the first after a lock), which also draws the board into it;
 // - a full-board repaint beside the floor of reading the 210 shown cells once from the model:
 //   unchanged, after one cell changed, after a falling piece moved one column, after a four-row
 //   clear, and a whole repaint of every cell and line;
@@ -14,6 +16,7 @@
 // Needs an X display for SDL's renderer: bash scripts/bench-desktop.sh runs it under Xvfb.
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -24,8 +27,6 @@
 #include <thread>
 #include <utility>
 #include <vector>
-
-#include <unistd.h>
 
 #include "Engine/AppLauncher.h"
 #include "Engine/GameEngine.h"
@@ -43,6 +44,10 @@
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/render/Renderer.h"
+#include "Stage/scene/CachedLayer.h"
+#include "Stage/scene/Scene.h"
+#include "Stage/ui/Label.h"
+#include "Stage/ui/Text.h"
 #include "bench/CountingAllocator.h"
 #include "bench/SdlBaseline.h"
 
@@ -58,7 +63,6 @@ struct Game {
     std::unique_ptr<stage::HeadlessBackend> backend;
     AppLauncher launcher;
     GUIGame* screen = nullptr;
-    stage::DrawList list;
     std::string error;
 };
 
@@ -128,7 +132,6 @@ Game& game() {
                        std::to_string(g->screen->getRunningRowClears()) + ")";
             return g;
         }
-        stage::Engine::instance().drawScene(g->list);
         return g;
     }();
     g_made = made;
@@ -145,58 +148,136 @@ void releaseGame() {
     g_made->backend.reset();
 }
 
+/// The busiest frame as lists for the off-screen context's 720 x 1280 pixels, made once: flat
+/// (every cache drawn through, what SDL copies), with the board's cache due (it holds the pass
+/// that draws the board into it), and with the cache valid (the board one quad).
+struct Frames {
+    stage::OffscreenContext* context = nullptr;
+    std::unique_ptr<stage::Renderer> renderer;
+    stage::Rect area;
+    stage::DrawList flat, dirty, clean;
+    std::string error;
+};
+
+void drawFrame(stage::DrawList& list, const stage::Rect& area) {
+    list.clear();
+    list.setTargetPixels(area, kWidth, kHeight);
+    list.setPointsPerPixel(area.size.width / kWidth);
+    stage::Engine::instance().drawScene(list);
+}
+
+Frames& frames() {
+    static Frames* made = [] {
+        auto* f = new Frames();
+        Game& g = game();
+        if (!g.error.empty()) {
+            f->error = g.error;
+            return f;
+        }
+        f->context = stage::OffscreenContext::acquire();
+        if (!f->context || !f->context->bindFramebuffer(kWidth, kHeight)) {
+            f->error = "no off-screen GL";
+            return f;
+        }
+        f->renderer = std::make_unique<stage::Renderer>();
+        f->area = stage::Engine::instance().view().getVisibleRect();
+        f->flat.setDrawsCachesThrough(true);
+        drawFrame(f->flat, f->area);
+        g.screen->getBoardCache()->markDirty();
+        drawFrame(f->dirty, f->area);
+        // Drawing the due frame fills the cache; the next frame shows it.
+        f->renderer->render(f->dirty, f->area, kWidth, kHeight);
+        drawFrame(f->clean, f->area);
+        if (f->dirty.passes().empty() || !f->clean.passes().empty() || g.screen->getBoardCache()->isDirty()) {
+            f->error = "the board's cache was not drawn once and then shown";
+        }
+        return f;
+    }();
+    return *made;
+}
+
+void collectTextTextures(stage::Node* node, std::vector<const stage::Texture2D*>& textures) {
+    stage::Texture2D* texture = nullptr;
+    if (auto* text = dynamic_cast<stage::Text*>(node)) texture = text->getTexture();
+    if (auto* label = dynamic_cast<stage::Label*>(node)) texture = label->getTexture();
+    if (texture) textures.push_back(texture->drawnTexture());
+    for (stage::Node* child : node->getChildren()) collectTextTextures(child, textures);
+}
+
+/// Commands of `list` that draw a text's texture: counted apart, their batching is the texts' own.
+int textCommands(const stage::DrawList& list) {
+    std::vector<const stage::Texture2D*> textures;
+    collectTextTextures(stage::Engine::instance().getRunningScene(), textures);
+    return static_cast<int>(
+        std::count_if(list.commands().begin(), list.commands().end(), [&](const auto& command) {
+            return std::find(textures.begin(), textures.end(), command.texture) != textures.end();
+        }));
+}
+
 void BM_GameFrameBuildList(benchmark::State& state) {
-    Game& g = game();
-    if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
+    Frames& f = frames();
+    if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
     stage::DrawList list;
-    stage::Engine::instance().drawScene(list);  // the list's room
+    drawFrame(list, f.area);  // the list's room
     const uint64_t before = CountingAllocator::allocations();
     for (auto _ : state) {
-        list.clear();
-        stage::Engine::instance().drawScene(list);
+        drawFrame(list, f.area);
         benchmark::DoNotOptimize(list.vertices().data());
     }
     state.counters["allocs_per_frame"] =
         static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
     state.counters["commands"] = static_cast<double>(list.commands().size());
+    state.counters["flat_commands"] = static_cast<double>(f.flat.commands().size());
 }
 BENCHMARK(BM_GameFrameBuildList)->Unit(benchmark::kMicrosecond);
 
-void BM_GameFrameRender(benchmark::State& state) {
-    Game& g = game();
-    if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
-    stage::OffscreenContext* context = stage::OffscreenContext::acquire();
-    if (!context || !context->bindFramebuffer(kWidth, kHeight)) return state.SkipWithError("no off-screen GL");
-    static stage::Renderer renderer;
-    const stage::Rect area = stage::Engine::instance().view().getVisibleRect();
-    renderer.render(g.list, area, kWidth, kHeight);  // uploads and programs outside the timing
-    context->finish();
-
+/// Our renderer drawing `list` (best of the iterations) beside SDL's drawing the flat frame.
+void drawBesideSdl(benchmark::State& state, const stage::DrawList& list) {
+    Frames& f = frames();
+    if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
+    stage::Renderer& renderer = *f.renderer;
     static SdlBaseline sdl;
-    static bool sdlReady = sdl.open(kWidth, kHeight) && sdl.load(g.list, area);
+    static bool sdlReady = sdl.open(kWidth, kHeight) && sdl.load(f.flat, f.area);
     if (!sdlReady) return state.SkipWithError(sdl.error().c_str());
+    // Uploads and programs outside the timing.
+    renderer.render(list, f.area, kWidth, kHeight);
+    f.context->finish();
 
     double best = 1e30;
     const uint64_t before = CountingAllocator::allocations();
     for (auto _ : state) {
         const auto start = Clock::now();
-        renderer.render(g.list, area, kWidth, kHeight);
-        context->finish();
+        renderer.render(list, f.area, kWidth, kHeight);
+        f.context->finish();
         best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     const double allocations =
         static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
-    const stage::Image ours = context->readPixels();
+    const stage::Image ours = f.context->readPixels();
     const double sdlBest = sdl.bestFrameMilliseconds(10);
     state.counters["ms"] = best;
     state.counters["sdl_ms"] = sdlBest;
     state.counters["x_sdl"] = best / sdlBest;
     state.counters["draw_calls"] = renderer.drawCallCount();
+    state.counters["offscreen_calls"] = renderer.offscreenDrawCallCount();
+    state.counters["text_calls"] = textCommands(list);
+    state.counters["sdl_commands"] = static_cast<double>(f.flat.commands().size());
     state.counters["allocs_per_frame"] = allocations;
     state.counters["pixels_off_pct"] = 100.0 * SdlBaseline::differingShare(ours.pixels, sdl.drawnPixels(), 8);
     state.SetLabel("SDL " + sdl.driverName());
 }
+
+/// The busiest frame as it is drawn while the row-clear effects play: the board's cache valid.
+void BM_GameFrameRender(benchmark::State& state) {
+    drawBesideSdl(state, frames().clean);
+}
 BENCHMARK(BM_GameFrameRender)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+/// The first frame after a lock: the board drawn into its cache, then the frame.
+void BM_GameFrameRenderDirtyCache(benchmark::State& state) {
+    drawBesideSdl(state, frames().dirty);
+}
+BENCHMARK(BM_GameFrameRenderDirtyCache)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 long long readShownCells() {
     long long sum = 0;
