@@ -70,7 +70,7 @@ Texture2D* Texture2D::createTarget(int width, int height) {
     return target;
 }
 
-Texture2D::Texture2D(int width, int height) : _width(width), _height(height) {}
+Texture2D::Texture2D(int width, int height) : _width(width), _height(height), _isTarget(true) {}
 
 Texture2D* Texture2D::createWithoutPixels(int width, int height) {
     assert(width > 0 && height > 0 && "a texture of at least one pixel");
@@ -154,8 +154,11 @@ unsigned Texture2D::glName() const {
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // Pictures of any size and no mipmaps: what GL ES 2 allows for sizes that are not powers of two.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // A render target is shown texel for pixel, where the nearest texel is what filtering would
+    // give, for less work per pixel.
+    const GLint filter = _isTarget ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // A render target's texture has no pixels: its storage starts undefined and is drawn into.

@@ -29,8 +29,8 @@ public:
     /// the GPU on its next draw (only the rectangles they changed, in the order written).
     static Texture2D* createPage(int width, int height);
     /// An empty `width` x `height` picture (both 1..maxSide()) that a `RenderTarget` draws into: it
-    /// holds no pixels, and its GL storage is made, uninitialised, on the first `glName`;
-    /// autoreleased.
+    /// holds no pixels, its GL storage is made, uninitialised, on the first `glName`, and it is
+    /// sampled without filtering (it is shown texel for pixel); autoreleased.
     static Texture2D* createTarget(int width, int height);
     /// A texture of `width` x `height` pixels (both positive) that keeps none, for runs that never
     /// draw: it has a size for the layout and nothing to upload. Autoreleased.
@@ -99,6 +99,8 @@ private:
     ShelfPacker::Area _area;
     /// A page: its free room. Null for any other texture.
     std::unique_ptr<ShelfPacker> _space;
+    /// Made by `createTarget`: no pixels, sampled texel for pixel.
+    bool _isTarget = false;
     /// A page: a picture written since its upload, framed, its rows end to end (GL ES 2 uploads no
     /// part of a wider row).
     struct PendingWrite {

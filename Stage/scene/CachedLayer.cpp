@@ -61,7 +61,8 @@ void CachedLayer::visit(DrawList& list, const AffineTransform& parentToWorld) {
         list.addPass({_target.get(), &_content, _generation});
     }
     // The target's rows count from the bottom: its top row is v = 1.
-    list.addBox(_target->texture(), getShaderProgram(), BlendMode::Premultiplied,
+    list.addBox(_target->texture(), getShaderProgram(),
+                _opaque ? BlendMode::Opaque : BlendMode::Premultiplied,
                 AffineTransform::translation(picture.getMinX(), picture.getMinY()), picture.size,
                 Color4B(255, 255, 255, 255), TexCoordBox{0, 1, 1, 0});
 }

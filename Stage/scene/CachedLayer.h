@@ -40,6 +40,12 @@ public:
     /// renderer first draws it, and after `markDirty` until the renderer draws it again).
     bool isDirty() const { return !_target || _target->drawnGeneration() != _generation; }
 
+    /// A promise that the content covers the whole box with opaque pixels (a backdrop picture at
+    /// the bottom of the subtree): the picture then replaces what lies under it without blending,
+    /// which is cheaper and, the promise kept, shows the same. Off by default.
+    void setOpaque(bool opaque) { _opaque = opaque; }
+    bool isOpaque() const { return _opaque; }
+
     void visit(DrawList& list, const AffineTransform& parentToWorld) override;
 
 private:
@@ -59,6 +65,7 @@ private:
     Placement _contentPlacement;
     /// The version of the subtree the picture should show; the target records what it shows.
     uint64_t _generation = 1;
+    bool _opaque = false;
 };
 
 }  // namespace stage

@@ -24,6 +24,8 @@ public:
     /// The file last loaded, even when it failed.
     const std::string& getPictureFile() const { return _file; }
     Texture2D* getTexture() const { return _picture.texture(); }
+    /// Shows no picture from now on (the children still draw); the size stays.
+    void clearPicture() { _picture.clear(); }
 
     void setScale9Enabled(bool enabled) { _picture.setSliced(enabled); }
     bool isScale9Enabled() const { return _picture.isSliced(); }

@@ -173,6 +173,23 @@ TEST_F(CachedLayerTest, OnlyTheRendererMarksThePictureDrawn) {
     EXPECT_FALSE(cache_->isDirty());
 }
 
+TEST_F(CachedLayerTest, AnOpaqueCacheReplacesWhatLiesUnderItWithTheSamePixels) {
+    // The promise kept: an opaque backdrop under the rest of the subtree covers the whole box.
+    LayerColor* backdrop = LayerColor::create(Color4B(200, 120, 40, 255), 70, 60);
+    cache_->addChild(backdrop, -1);
+    cache_->setOpaque(true);
+    const Rect area(0, 0, kSize, kSize);
+    const Image direct = frame(area, false);
+    const Image cached = frame(area);
+    EXPECT_LE(largestDifference(direct, cached), 2);
+    frame(area);
+    const auto shown =
+        std::find_if(list_.commands().begin(), list_.commands().end(),
+                     [](const DrawCommand& command) { return command.blend == BlendMode::Opaque; });
+    ASSERT_NE(shown, list_.commands().end()) << "the picture is written without blending";
+    EXPECT_EQ(shown->indexCount, 6u) << "one quad";
+}
+
 TEST_F(CachedLayerTest, AHiddenOrEmptyCacheDrawsNothing) {
     cache_->setVisible(false);
     list_.setTargetPixels({0, 0, kSize, kSize}, kSize, kSize);
