@@ -1,6 +1,7 @@
 #include "Game/View/GUIGame.h"
 
 #include <cassert>
+#include <vector>
 
 #include "BaseCode/Utils/GameLog.h"
 #include "BaseCode/Utils/Utils.h"
@@ -27,6 +28,7 @@
 #include "Stage/host/Device.h"
 #include "Stage/scene/CachedLayer.h"
 #include "Stage/scene/DrawNode.h"
+#include "Stage/scene/Sprite.h"
 #include "Stage/ui/Button.h"
 #include "Stage/ui/ImageView.h"
 #include "Stage/ui/Text.h"
@@ -184,6 +186,8 @@ const char* const kHoldOverPicture = "res/Room/disHold.png";
 const char* const kCountdownPictures[3] = {"res/Room/start3.png", "res/Room/start2.png",
                                            "res/Room/start1.png"};
 const char* const kGameOverSound = "sound/gameover.mp3";
+/// The board's shadow in the layout, found by its picture (the control has no name).
+const char* const kBoardShadowPicture = "res/Room/shadowS1.png";
 
 /// The layout's button tags.
 constexpr int kPauseTag = 1;
@@ -244,18 +248,42 @@ void GUIGame::initCells() {
     // The marker only says where the board starts.
     _boardMarker->setVisible(false);
     const float pitchX = fitScaleX * CELL_PITCH, pitchY = fitScaleY * CELL_PITCH;
-    // The shown rows and a pitch around them, room for the side decorations and the outlines.
-    const stage::Vec2 corner = _boardMarker->getPosition() - stage::Vec2(1.5f * pitchX, 1.5f * pitchY);
-    _boardCache =
-        stage::CachedLayer::create(stage::Size((BOARD_COLUMNS + 2) * pitchX, (SHOWN_ROWS + 2) * pitchY));
-    _boardCache->setPosition(corner);
-    _background->addChild(_boardCache);
-    // The effect layer shares the cells' space, so an effect goes where its cell is.
+    // The cache covers "imgBG" and draws, below the cells and lines, what never changes under
+    // them: the screen's backdrop (taken from "imgBG", which then draws only its children), the
+    // board's shadow and its well. One opaque picture then stands for all the layers the board is
+    // drawn over. The other controls stay outside: none of them overlaps the board, so drawing
+    // them after it shows the same.
+    const stage::Size& screen = _background->getContentSize();
+    _boardCache = stage::CachedLayer::create(screen);
+    _boardCache->setOpaque(_background->getTexture() != nullptr);
+    _background->addChild(_boardCache, -1);
+    if (stage::Texture2D* picture = _background->getTexture()) {
+        stage::Sprite* backdrop = stage::Sprite::createWithTexture(picture);
+        backdrop->setAnchorPoint(stage::Vec2::zero());
+        backdrop->setScale(screen.width / picture->getContentSize().width,
+                           screen.height / picture->getContentSize().height);
+        backdrop->setColor(_background->getColor());
+        backdrop->setOpacity(_background->getOpacity());
+        _boardCache->addChild(backdrop);
+        _background->clearPicture();
+    }
+    std::vector<stage::Node*> underBoard;
+    for (stage::Node* child : _background->getChildren()) {
+        auto* image = dynamic_cast<stage::ImageView*>(child);
+        if (image && (image->getName() == "imgWell" || image->getPictureFile() == kBoardShadowPicture))
+            underBoard.push_back(image);
+    }
+    for (stage::Node* image : underBoard) {
+        // Held while it moves: removing it hands the parent's reference to the pool.
+        const stage::RefPtr<stage::Node> kept(image);
+        _background->removeChild(image, false);
+        _boardCache->addChild(image);
+    }
+    // Above the cache, in its space (the cells'), so an effect goes where its cell is.
     _effectLayer = stage::Node::create();
-    _effectLayer->setPosition(corner);
-    _background->addChild(_effectLayer);
+    _background->addChild(_effectLayer, -1);
 
-    const stage::Vec2 origin = _boardMarker->getPosition() - corner;
+    const stage::Vec2 origin = _boardMarker->getPosition();
     const bool allSides[4] = {true, true, true, true};
     for (int row = 0; row < BUILT_ROWS; ++row) {
         for (int column = 0; column < BOARD_COLUMNS; ++column) {

@@ -30,9 +30,9 @@ class ImagePiece;
 /// every cell from the model once (`World::getPiece`), re-dresses only the cells whose picture or
 /// outline changed and re-strokes only their lines (each shown cell's lines live in a slot of its
 /// own in the line layer, by view index), and allocates nothing.
-/// Cells and lines hang in one `stage::CachedLayer` on "imgBG" over the board, drawn as one
-/// picture between repaints; whatever changes them marks it dirty, and the cells' hard-drop
-/// effects play on a layer above it.
+/// Cells and lines hang in one `stage::CachedLayer` on "imgBG", over the backdrop, the board's
+/// shadow and its well, all drawn as one opaque picture between repaints; whatever changes the
+/// cells or lines marks it dirty, and the cells' hard-drop effects play on a layer above it.
 ///
 /// Around the board it turns the model's UI events into the score texts, the three next-piece
 /// previews, the held piece, a 3-2-1 countdown before the first piece and the effects of a hard
@@ -73,10 +73,11 @@ public:
 
     // --- Board view -------------------------------------------------------------------------------
 
-    /// Builds the board's cache on "imgBG" over the shown rows (and a cell's pitch around them), the
-    /// effect layer above it, and the 220 hidden cells in the cache, from the place of
-    /// "imgRootBoard" (the centre of the bottom-left cell) on the 44-point pitch stretched by the
-    /// screen's fit scales. Once.
+    /// Builds the board's cache over the whole of "imgBG", drawn before its other children: the
+    /// screen's backdrop (taken from "imgBG"), the board's shadow and "imgWell" (moved into it),
+    /// then the 220 hidden cells, from the place of "imgRootBoard" (the centre of the bottom-left
+    /// cell) on the 44-point pitch stretched by the screen's fit scales; and the effect layer above
+    /// it. Once.
     void initCells();
     /// Makes the line layer (in the board's cache, the cells' space) on first use (a slot per shown
     /// cell), empties it and sets its line width (`outlineWidth`); the next repaint then draws the
