@@ -1,3 +1,4 @@
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include "Stage/base/AutoreleasePool.h"
@@ -183,6 +184,33 @@ TEST_F(PicturePagesTest, APageLeftWithoutPicturesIsLetGo) {
     RefPtr<Texture2D> small(atlas.add(filled(4, 4, {1, 1, 1, 255})));
     EXPECT_EQ(small->drawnTexture(), firstPage);
     EXPECT_EQ(atlas.pageCount(), 1u);
+}
+
+// A picture put into a page after its upload sends its own rectangle, not the rows across the page:
+// the GPU's copy of its neighbour, painted over behind the page's back, stays as painted.
+TEST_F(PicturePagesTest, APictureAddedAfterTheUploadSendsOnlyItsRectangle) {
+    PicturePages atlas;
+    RefPtr<Texture2D> red(atlas.add(filled(8, 8, {255, 0, 0, 255})));
+    DrawList first;
+    addQuad(first, {0, 0, 100, 100}, {255, 255, 255, 255}, red.get());
+    draw(first);
+    const Texture2D* page = red->drawnTexture();
+    ASSERT_TRUE(page->isUploaded());
+    const Image blue = filled(12, 12, {0, 0, 255, 255});
+    glBindTexture(GL_TEXTURE_2D, page->glName());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 12, 12, GL_RGBA, GL_UNSIGNED_BYTE, blue.pixels.data());
+
+    // Beside the red one, on the same rows of the page.
+    RefPtr<Texture2D> green(atlas.add(filled(8, 8, {0, 255, 0, 255})));
+    ASSERT_EQ(green->drawnTexture(), page);
+    ASSERT_EQ(green->pageV(0), red->pageV(0));
+    DrawList second;
+    addQuad(second, {0, 0, 50, 100}, {255, 255, 255, 255}, red.get());
+    addQuad(second, {50, 0, 50, 100}, {255, 255, 255, 255}, green.get());
+    const Image pixels = draw(second);
+    EXPECT_TRUE(pixelNear(pixels, 25, 50, {0, 0, 255, 255})) << "the red picture's rows were sent again";
+    EXPECT_TRUE(pixelNear(pixels, 75, 50, {0, 255, 0, 255}));
 }
 
 }  // namespace
