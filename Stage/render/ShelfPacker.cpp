@@ -17,8 +17,8 @@ int ShelfPacker::spanFor(const Shelf& shelf, int width) {
 
 std::optional<ShelfPacker::Area> ShelfPacker::take(int width, int height) {
     if (width < 1 || height < 1 || width > _width || height > _height) return std::nullopt;
-    // The lowest shelf among those that `accepts`, or -1.
-    const auto lowest = [&](auto accepts) {
+    // The shortest shelf with room among those that `accepts`, or -1.
+    const auto shortest = [&](auto accepts) {
         int best = -1;
         for (size_t i = 0; i < _shelves.size(); ++i) {
             const Shelf& shelf = _shelves[i];
@@ -30,12 +30,12 @@ std::optional<ShelfPacker::Area> ShelfPacker::take(int width, int height) {
 
     // A shelf in use of about the same height: the lines of one font share one.
     if (const int fitting =
-            lowest([&](const Shelf& s) { return s.taken > 0 && s.height <= height + height / 2; });
+            shortest([&](const Shelf& s) { return s.taken > 0 && s.height <= height + height / 2; });
         fitting >= 0) {
         return takeFrom(fitting, width, height);
     }
     // An empty shelf between others, cut to this height; the rest stays an empty shelf.
-    if (const int empty = lowest([](const Shelf& s) { return s.taken == 0; }); empty >= 0) {
+    if (const int empty = shortest([](const Shelf& s) { return s.taken == 0; }); empty >= 0) {
         Shelf& shelf = _shelves[empty];
         if (shelf.height > height) {
             const Shelf rest = emptyShelf(shelf.y + height, shelf.height - height);
@@ -57,7 +57,7 @@ std::optional<ShelfPacker::Area> ShelfPacker::take(int width, int height) {
         return takeFrom(_shelves.size() - 1, width, height);
     }
     // Nothing of the right height is left: any shelf tall enough.
-    if (const int any = lowest([](const Shelf&) { return true; }); any >= 0)
+    if (const int any = shortest([](const Shelf&) { return true; }); any >= 0)
         return takeFrom(any, width, height);
     return std::nullopt;
 }

@@ -9,10 +9,11 @@ namespace stage {
 /// whose pictures come and go (texts that change every frame) reuses its room instead of filling.
 ///
 /// The area is cut into shelves, full-width strips stacked from the top. A rectangle goes into the
-/// lowest shelf that is tall enough without wasting much of its height, else into a shelf of its own
-/// below the others. Rectangles given back join their free neighbours; a shelf left with nothing in
-/// it joins the empty shelves beside it and gives its height back when it is the last one, so the
-/// room a picture leaves can take one of another size. Pixels, top-left origin.
+/// shortest shelf that is tall enough without wasting much of its height, else into an empty shelf
+/// cut to its height, else into a shelf of its own below the others, else into any shelf tall
+/// enough. Rectangles given back join their free neighbours; a shelf left with nothing in it joins
+/// the empty shelves beside it and gives its height back when it is the last one, so the room a
+/// picture leaves can take one of another size. Pixels, top-left origin.
 class ShelfPacker {
 public:
     struct Area {
