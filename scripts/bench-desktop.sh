@@ -37,8 +37,12 @@ if [ "$status" -ne 0 ] && [ "$status" -ne 124 ]; then
     cat "$work/game.log" >&2
     exit 1
 fi
-/usr/bin/time -v -o "$work/headless.txt" ./build/release/app/vantor --headless --no-render --frames 3600 \
-    --script app/examples/o-tower.jsonl --data-dir "$work/headless" >/dev/null
+if ! /usr/bin/time -v -o "$work/headless.txt" ./build/release/app/vantor --headless --no-render --frames 3600 \
+    --script app/examples/o-tower.jsonl --data-dir "$work/headless" >/dev/null 2>"$work/headless.log"; then
+    echo "bench-desktop: the headless run failed:" >&2
+    tail -20 "$work/headless.log" >&2
+    exit 1
+fi
 minimal=$(peak_kb "$work/minimal.txt")
 game=$(peak_kb "$work/game.txt")
 headless=$(peak_kb "$work/headless.txt")
