@@ -654,9 +654,15 @@ void GUIGame::onButtonRelease(stage::Ref* sender, int tag) {
     }
 }
 
-void GUIGame::onBackKeyPress() {}
+void GUIGame::onBackKeyPress() {
+    if (_gameEnded) showEndGameAgain();
+}
 
 bool GUIGame::onTouchBegan(const stage::Touch& touch) {
+    if (_gameEnded) {
+        showEndGameAgain();
+        return false;
+    }
     return GameInput::getInstance()->onTouchBegan(touch);
 }
 
@@ -671,6 +677,7 @@ void GUIGame::onTouchEnded(const stage::Touch& touch) {
 // --- Game flow ------------------------------------------------------------------------------------
 
 void GUIGame::initGame() {
+    _gameEnded = false;
     _lineLayer->clear();
     _paintedValid = false;
     _boardCache->markDirty();
@@ -861,5 +868,10 @@ void GUIGame::showEfxPerfect() {
 void GUIGame::endGame() {
     g_gameSound->playEffectSound(kGameOverSound);
     _holdPanel->loadTexture(kHoldOverPicture);
+    _gameEnded = true;
     g_layerMgr->showEndGame();
+}
+
+void GUIGame::showEndGameAgain() {
+    if (!getChildByTag(LayerMgr::kPopupTag)) g_layerMgr->showEndGame();
 }

@@ -62,11 +62,13 @@ public:
     void initGUI() override;
     void updateUI(int id, Payload payload) override;
     void onButtonRelease(stage::Ref* sender, int tag) override;
-    /// The back key is taken and ignored on this screen.
+    /// The back key is taken and ignored on this screen while a game is on; after a game over it
+    /// shows the game-over popup again (`showEndGameAgain`).
     void onBackKeyPress() override;
     /// Starts a new game (command 1), then shows the ad placements "banner" and "fullscreen".
     void onEnter() override;
-    /// Forwarded to the gesture controller, which decides whether the touch is taken.
+    /// Forwarded to the gesture controller, which decides whether the touch is taken. After a game
+    /// over, a touch shows the game-over popup again instead.
     bool onTouchBegan(const stage::Touch& touch) override;
     void onTouchMoved(const stage::Touch& touch) override;
     void onTouchEnded(const stage::Touch& touch) override;
@@ -142,6 +144,9 @@ public:
     void showEfxPerfect();
     /// The game-over sound, the hold panel greyed, the game-over popup.
     void endGame();
+    /// The game-over popup again when the back key hid it: its buttons are the only way to a new
+    /// game, so an ended game must not be left without them. Nothing while it is shown.
+    void showEndGameAgain();
 
     // --- What tests and tools read ----------------------------------------------------------------
 
@@ -221,6 +226,8 @@ private:
     /// The name of the first control `initGUI` did not find, empty when all were there.
     std::string _missingControl;
     /// Bookkeeping of the row events of the lock under way, read once they are all in.
+    /// From the game over until the next game is set up.
+    bool _gameEnded = false;
     bool _rowCheckPending = false;
     int _rowClearsStartedInLock = 0;
     bool _rowWithoutEffectInLock = false;

@@ -120,6 +120,29 @@ TEST_F(GUIEndGameTest, TheBackKeyOnlyHidesItAndTheEndedGameStays) {
     EXPECT_FALSE(boardIsEmpty());
 }
 
+TEST_F(GUIEndGameTest, ATapOrTheBackKeyOnTheEndedGameBringsThePopupBack) {
+    // Its buttons are the only way to a new game, so hiding it must not strand the player.
+    for (const bool byTap : {true, false}) {
+        SCOPED_TRACE(byTap ? "tap" : "back key");
+        playToGameOver(false);
+        pressBack();
+        ASSERT_TRUE(popupGoes());
+        if (byTap) {
+            tapAt({360, 640});
+        } else {
+            pressBack();
+        }
+        ASSERT_TRUE(stepUntil([] { return dynamic_cast<GUIEndGame*>(popup()) != nullptr; }, 30));
+        EXPECT_FALSE(boardIsEmpty());
+        stepUntil([] { return false; }, 30);  // the appearing ends
+        tapButton(GUIEndGame::TAG_NEW_GAME);
+        EXPECT_TRUE(boardIsEmpty());
+        EXPECT_TRUE(popupGoes());
+        dealOnlyOs();
+        enterGameWithAPiece();
+    }
+}
+
 TEST_F(GUIEndGameTest, ADoubleTapStartsOneGame) {
     playToGameOver(false);
     auto* endGame = dynamic_cast<GUIEndGame*>(popup());
