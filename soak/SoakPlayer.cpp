@@ -6,6 +6,7 @@
 #include "Game/Model/GameIds.h"
 #include "Game/Model/World.h"
 #include "Game/View/GUIEndGame.h"
+#include "Game/View/GUIGame.h"
 #include "Stage/ui/Button.h"
 #include "soak/PlacingBot.h"
 
@@ -123,8 +124,13 @@ bool SoakPlayer::afterFrame(int64_t frame, std::vector<ScriptStep>& input) {
 
     if (_gameOver) {
         // The game-over popup's new-game button, once the popup is there.
-        if (dynamic_cast<GUIEndGame*>(HeadlessRun::topScreen()) && chance(0.1))
-            tapButton(frame, GUIEndGame::TAG_NEW_GAME, input);
+        BaseLayer* top = HeadlessRun::topScreen();
+        if (dynamic_cast<GUIEndGame*>(top) && chance(0.1)) tapButton(frame, GUIEndGame::TAG_NEW_GAME, input);
+        // The back key hid the popup: a tap on the ended game brings it back.
+        if (dynamic_cast<GUIGame*>(top) && chance(0.1)) {
+            input.push_back(touchStep(frame, ScriptStep::Phase::Began, 360, 640));
+            input.push_back(touchStep(frame, ScriptStep::Phase::Ended, 360, 640));
+        }
         if (_style == Style::Random && chance(0.02)) playRandom(frame, input);
         return true;
     }
