@@ -32,6 +32,7 @@ class CachedLayer : public Node {
 public:
     /// A cache over the content box from its local origin to `size` (design points); autoreleased.
     static CachedLayer* create(const Size& size);
+    using Node::init;
     bool init(const Size& size);
 
     /// The subtree changed: the next frame draws it into the picture again.
