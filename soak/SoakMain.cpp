@@ -4,8 +4,10 @@
 //     vantor_soak --random N --bot M [--seed S]
 //     vantor_soak --replay-random SEED         (one launch of 50 random games, as a failure names it)
 //     vantor_soak --replay-bot SEED            (one bot game)
+#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "Stage/base/Log.h"
@@ -63,73 +65,39 @@ int report(const Totals& totals) {
     return totals.failures == 0 ? 0 : 1;
 }
 
-// A launch's seed as a failure line prints it (any 32-bit value).
-long long launchSeed(const char* text) {
-    char* end = nullptr;
-    const long long value = std::strtoll(text, &end, 10);
-    if (*end || end == text || value < 0 || value > 0xFFFFFFFFll) {
-        std::cerr << "vantor_soak: not a seed: " << text << "\n";
-        std::exit(2);
-    }
-    return value;
-}
-
-int count(const char* text) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (*end || value < 0 || value > 1000000) {
-        std::cerr << "vantor_soak: not a count: " << text << "\n";
-        std::exit(2);
-    }
-    return int(value);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    static constexpr const char* kUsage =
-        "usage: vantor_soak --random N --bot M [--seed S] | --replay-random SEED | --replay-bot SEED\n";
-    int randomGames = 0, botGames = 0, seed = 1;
-    long long replayRandom = -1, replayBot = -1;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--random") {
-            randomGames = count(argv[i + 1]);
-        } else if (option == "--bot") {
-            botGames = count(argv[i + 1]);
-        } else if (option == "--seed") {
-            seed = count(argv[i + 1]);
-        } else if (option == "--replay-random") {
-            replayRandom = launchSeed(argv[i + 1]);
-        } else if (option == "--replay-bot") {
-            replayBot = launchSeed(argv[i + 1]);
-        } else {
-            std::cerr << kUsage;
-            return 2;
-        }
-    }
-    if (argc % 2 == 0) {
-        std::cerr << kUsage;
-        return 2;
-    }
+    CLI::App app("Plays seeded games headless and checks the board's rules after every frame.", "vantor_soak");
+    int randomGames = 0, botGames = 0;
+    uint32_t seed = 1;
+    std::optional<uint32_t> replayRandom, replayBot;
+    const CLI::Range counts(0, 1000000);
+    auto* random = app.add_option("--random", randomGames, "random games, in launches of 50")->check(counts);
+    auto* bot = app.add_option("--bot", botGames, "bot games, a launch each")->check(counts);
+    app.add_option("--seed", seed, "the seed the launches' seeds come from");
+    auto* again = app.add_option("--replay-random", replayRandom, "one launch of random games, by the seed a failure names");
+    auto* againBot = app.add_option("--replay-bot", replayBot, "one bot game, by the seed a failure names");
+    for (CLI::Option* replay : {again, againBot}) replay->excludes(random)->excludes(bot);
+    CLI11_PARSE(app, argc, argv);
     // The game's own info lines would be millions; warnings and errors still show.
     if (!std::getenv("VANTOR_LOG")) stage::Log::setLevel(stage::LogLevel::Warning);
 
     Totals totals;
-    if (replayRandom >= 0 || replayBot >= 0) {
-        if (replayRandom >= 0) play(SoakPlayer::Style::Random, kGamesPerLaunch, uint32_t(replayRandom), totals);
-        if (replayBot >= 0) play(SoakPlayer::Style::Bot, 1, uint32_t(replayBot), totals);
+    if (replayRandom || replayBot) {
+        if (replayRandom) play(SoakPlayer::Style::Random, kGamesPerLaunch, *replayRandom, totals);
+        if (replayBot) play(SoakPlayer::Style::Bot, 1, *replayBot, totals);
         return report(totals);
     }
     // Each bot game gets a launch of its own, so a game that ends early costs the others nothing;
     // random games run in batches of 50 per launch, each batch from its own seed.
     for (int done = 0, batch = 0; done < randomGames; ++batch) {
         const int games = std::min(kGamesPerLaunch, randomGames - done);
-        play(SoakPlayer::Style::Random, games, uint32_t(seed) * 7919u + uint32_t(batch), totals);
+        play(SoakPlayer::Style::Random, games, seed * 7919u + uint32_t(batch), totals);
         done += games;
     }
     for (int i = 0; i < botGames; ++i)
-        play(SoakPlayer::Style::Bot, 1, uint32_t(seed) * 104729u + uint32_t(i), totals);
+        play(SoakPlayer::Style::Bot, 1, seed * 104729u + uint32_t(i), totals);
 
     return report(totals);
 }
