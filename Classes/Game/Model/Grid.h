@@ -31,6 +31,13 @@ public:
         const Coordinates position = Utility::getCoordinates(id);
         return at(position.row, position.col);
     }
+    /// Row `rowFromBottom` (0..23, 0 the bottom row, as cell ids count rows), read-only: the board
+    /// view compares the board with its painted copy a row at a time. Valid until rows are removed
+    /// or the board is built again.
+    const Row& row(int rowFromBottom) const {
+        assert(rowFromBottom >= 0 && rowFromBottom < Utility::ROWS && "board rows run from 0 to 23");
+        return _rows[static_cast<size_t>(Utility::ROWS - 1 - rowFromBottom)];
+    }
     /// The same cell, writable.
     Piece& operator[](int id) { return const_cast<Piece&>(std::as_const(*this).cell(id)); }
     /// The same cell through a read-only board; writes the info line "get const Piece" on every

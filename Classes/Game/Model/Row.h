@@ -19,6 +19,8 @@ public:
     /// The cell in column `col` (0..11, not checked).
     Piece& operator[](int col) { return _cells[col]; }
     const Piece& operator[](int col) const { return _cells[col]; }
+    /// The 12 cells in column order, one after another: lets a reader compare a whole row at once.
+    const Piece* cells() const { return _cells.data(); }
 
     /// FULL when no playfield cell is empty, EMPTY when every playfield cell has a negative type,
     /// PARTIAL otherwise. Ghost cells count as blocks for both tests.

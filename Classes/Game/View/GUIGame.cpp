@@ -1,6 +1,9 @@
 #include "Game/View/GUIGame.h"
 
 #include <cassert>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 #include "BaseCode/Utils/GameLog.h"
@@ -10,6 +13,7 @@
 #include "Engine/Sound/GameSound.h"
 #include "Game/Controller/GameInput.h"
 #include "Game/Model/GameIds.h"
+#include "Game/Model/Grid.h"
 #include "Game/Model/Piece.h"
 #include "Game/Model/Utility.h"
 #include "Game/Model/World.h"
@@ -329,14 +333,29 @@ void GUIGame::markStale(int index) {
 }
 
 bool GUIGame::boardChanged() {
+    // Two ints and no padding: equal 64-bit words are equal cells.
+    static_assert(std::has_unique_object_representations_v<Piece> && sizeof(Piece) == sizeof(uint64_t));
+    const Grid& grid = g_logic->getLogic().getGrid();
     bool changed = false;
     for (int row = 0; row < BUILT_ROWS; ++row) {
+        // The row's playfield (columns 1..10) lies in view order, as the painted copy keeps it.
+        // Most rows are as painted: their words are compared without a branch per cell.
+        const Piece* model = grid.row(row).cells() + 1;
+        Piece* painted = &_paintedCells[static_cast<size_t>(row * BOARD_COLUMNS)];
+        uint64_t difference = 0;
+        for (int column = 0; column < BOARD_COLUMNS; ++column) {
+            uint64_t now = 0, before = 0;
+            std::memcpy(&now, model + column, sizeof now);
+            std::memcpy(&before, painted + column, sizeof before);
+            difference |= now ^ before;
+        }
+        if (difference == 0) continue;
         for (int column = 1; column <= BOARD_COLUMNS; ++column) {
-            const Piece& cell = g_logic->getPiece(row * Utility::COLUMNS + column);
+            const Piece& cell = model[column - 1];
             const int index = row * BOARD_COLUMNS + column - 1;
-            Piece& painted = _paintedCells[index];
-            if (cell.type == painted.type && cell.serial == painted.serial) continue;
-            painted = cell;
+            Piece& paintedCell = painted[column - 1];
+            if (cell.type == paintedCell.type && cell.serial == paintedCell.serial) continue;
+            paintedCell = cell;
             changed = true;
             // A cell's outline reads its four neighbours, so they are looked at again too (markStale
             // skips row 21, which is never shown); the walls are never read.

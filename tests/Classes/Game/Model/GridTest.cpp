@@ -172,6 +172,30 @@ TEST_F(GridTest, FullRowsGoTopDownAndReportTheirRowsBeforeTheCall) {
     EXPECT_EQ(grid_->height(), 2);
 }
 
+TEST_F(GridTest, ARowReadWholeHoldsTheCellsOfItsIdsInColumnOrder) {
+    // Every playfield cell marked with its own id; a full bottom row goes, so rows move.
+    for (int id = 0; id < Utility::ROWS * Utility::COLUMNS; ++id) {
+        const int col = id % Utility::COLUMNS;
+        if (col != 0 && col != 11) (*grid_)[id] = Piece{id < Utility::COLUMNS ? O : Piece::EMPTY, id};
+    }
+    const auto expectRowsMatchIds = [&](const char* when) {
+        for (int row = 0; row < Utility::ROWS; ++row) {
+            const Piece* cells = grid_->row(row).cells();
+            for (int col = 0; col < Utility::COLUMNS; ++col) {
+                const Piece& byId = grid_->cell(row * Utility::COLUMNS + col);
+                EXPECT_EQ(cells[col].type, byId.type) << when << " row " << row << " col " << col;
+                EXPECT_EQ(cells[col].serial, byId.serial) << when << " row " << row << " col " << col;
+            }
+        }
+    };
+    expectRowsMatchIds("before the clear");
+    EXPECT_EQ(grid_->row(2).cells()[3].serial, 2 * Utility::COLUMNS + 3);
+    EXPECT_EQ(grid_->removeFullLines(), 1);
+    expectRowsMatchIds("after the clear");
+    // What was row 2 is row 1 now.
+    EXPECT_EQ(grid_->row(1).cells()[3].serial, 2 * Utility::COLUMNS + 3);
+}
+
 TEST_F(GridTest, GhostCellsCountAsBlocksForTheRowState) {
     for (int col = 1; col <= 10; ++col) (*grid_)[id(23, col)] = Piece{col <= 5 ? O : Piece::GHOST, 1};
     (*grid_)[id(22, 3)] = Piece{Piece::GHOST, 1};
