@@ -33,11 +33,12 @@ bool Sprite::setTexture(const std::string& file) {
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-    // A repaint re-dresses every cell with what it mostly shows already.
+    // The board re-dresses its cells with pictures of one size, mostly with the one they show: the
+    // handle changes (when it does), and the rect and the content size only when they differ.
+    if (texture != _texture.get()) _texture = texture;
     const Rect whole = texture ? Rect(Vec2::zero(), texture->getContentSize()) : Rect::zero();
-    if (texture == _texture.get() && _textureRect == whole && getContentSize() == whole.size) return;
-    _texture = texture;
-    setTextureRect(texture ? Rect(Vec2::zero(), texture->getContentSize()) : Rect::zero());
+    if (_textureRect == whole && getContentSize() == whole.size) return;
+    setTextureRect(whole);
 }
 
 void Sprite::setTextureRect(const Rect& rect) {

@@ -42,8 +42,11 @@ const std::string& ImageBorder::getResource(int kind) {
 }
 
 void ImageBorder::setInfo(int kind, int side) {
-    loadTexture(kind);
-    rotateBorder(side);
+    // Most re-dresses keep the picture; the handle tells without a call.
+    stage::Texture2D* picture = _pictures->border(kind);
+    if (picture && picture != getTexture()) setTexture(picture);
+    // The place follows the side and the picture's width only.
+    if (side != _placedSide || getContentSize().width != _placedWidth) rotateBorder(side);
 }
 
 void ImageBorder::loadTexture(int kind) {
@@ -52,8 +55,10 @@ void ImageBorder::loadTexture(int kind) {
 
 void ImageBorder::rotateBorder(int side) {
     if (side < 0 || side >= static_cast<int>(kSides.size())) return;
+    _placedSide = side;
+    _placedWidth = getContentSize().width;
     const SidePlacement& place = kSides[side];
-    const double width = getContentSize().width;
+    const double width = _placedWidth;
     setPosition(static_cast<float>(place.x + place.xPerWidth * width),
                 static_cast<float>(place.y + place.yPerWidth * width));
     setRotation(place.rotation);

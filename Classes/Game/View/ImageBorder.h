@@ -23,7 +23,9 @@ public:
     /// empty for any other kind.
     static const std::string& getResource(int kind);
 
-    /// `loadTexture(kind)`, then `rotateBorder(side)`.
+    /// `loadTexture(kind)` unless that picture is shown already, then `rotateBorder(side)` unless
+    /// the last one put the decoration on `side` for a picture of the width shown now (a repaint
+    /// re-dresses many cells with what they show; the place depends on nothing else).
     void setInfo(int kind, int side);
     /// Shows the decoration of `kind` (0..6); any other kind keeps the picture shown now.
     void loadTexture(int kind);
@@ -33,4 +35,8 @@ public:
 
 private:
     stage::RefPtr<PiecePictures> _pictures;
+    /// What the last `rotateBorder` did: the side it placed the decoration on (-1 for none yet)
+    /// and the picture width it worked the place out for.
+    int _placedSide = -1;
+    float _placedWidth = 0.0f;
 };

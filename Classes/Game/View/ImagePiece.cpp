@@ -31,7 +31,9 @@ void ImagePiece::setInfo(int kind, const bool* flags) {
         setVisible(false);
         return;
     }
-    setTexture(_pictures->cell(kind));
+    // Most re-dresses keep the picture; the handle tells without a call.
+    stage::Texture2D* picture = _pictures->cell(kind);
+    if (picture != getTexture()) setTexture(picture);
     setVisible(true);
     for (int side = 0; side < static_cast<int>(_borders.size()); ++side) {
         _borders[side]->setVisible(flags[side]);

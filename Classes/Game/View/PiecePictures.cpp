@@ -36,14 +36,3 @@ PiecePictures::PiecePictures() {
 PiecePictures::~PiecePictures() {
     if (g_livePictures == this) g_livePictures = nullptr;
 }
-
-stage::Texture2D* PiecePictures::cell(int kind) const {
-    // Kind 4 (S) stands for every kind outside the table, as the file names do.
-    const bool known = kind >= 0 && kind < static_cast<int>(_cells.size());
-    return _cells[known ? kind : 4].get();
-}
-
-stage::Texture2D* PiecePictures::border(int kind) const {
-    if (kind < 0 || kind >= static_cast<int>(_borders.size())) return nullptr;
-    return _borders[kind].get();
-}

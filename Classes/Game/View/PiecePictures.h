@@ -21,9 +21,16 @@ public:
 
     /// The cell picture of `kind` as `ImagePiece::getResource` names it (the S picture for kinds
     /// outside 0 to 7); nullptr when it could not be loaded.
-    stage::Texture2D* cell(int kind) const;
+    stage::Texture2D* cell(int kind) const {
+        // Kind 4 (S) stands for every kind outside the table, as the file names do.
+        const bool known = kind >= 0 && kind < static_cast<int>(_cells.size());
+        return _cells[static_cast<size_t>(known ? kind : 4)].get();
+    }
     /// The side decoration of `kind` (0 to 6), or nullptr for any other kind.
-    stage::Texture2D* border(int kind) const;
+    stage::Texture2D* border(int kind) const {
+        if (kind < 0 || kind >= static_cast<int>(_borders.size())) return nullptr;
+        return _borders[static_cast<size_t>(kind)].get();
+    }
 
 private:
     PiecePictures();

@@ -135,6 +135,32 @@ TEST_F(SpriteTest, ATextureRectShowsOnlyThatPartAndSizesTheSprite) {
     EXPECT_TRUE(pixelNear(draw(list), 50, 50, {0, 255, 0, 255}, 2));
 }
 
+TEST_F(SpriteTest, ATextureSetShowsAllOfItWhetherItIsShownAlreadyOrOfTheSameSizeOrNot) {
+    RefPtr<Sprite> sprite(Sprite::create(fixturePath("fourColors.png")));
+    ASSERT_TRUE(sprite);
+    sprite->setAnchorPoint(Vec2::zero());
+    sprite->setTextureRect(Rect(1, 0, 1, 1));
+    // The picture shown (but only a part of it), another of its size, one of another size, back.
+    const char* files[] = {"fourColors.png", "fourColorsRgb.png", "badge.png", "fourColorsKeyed.png"};
+    for (const char* file : files) {
+        Texture2D* texture = TextureCache::instance().addImage(fixturePath(file));
+        ASSERT_NE(texture, nullptr) << file;
+        sprite->setTexture(texture);
+        const Size size = texture->getContentSize();
+        EXPECT_EQ(sprite->getTexture(), texture) << file;
+        EXPECT_EQ(sprite->getTextureRect(), Rect(Vec2::zero(), size)) << file;
+        EXPECT_EQ(sprite->getContentSize(), size) << file;
+        const DrawList list = visit(sprite.get());
+        ASSERT_EQ(list.commands().size(), 1u) << file;
+        EXPECT_EQ(list.commands()[0].texture, texture->drawnTexture()) << file;
+        EXPECT_EQ(Vec2(list.vertices()[2].x, list.vertices()[2].y), Vec2(size.width, size.height)) << file;
+    }
+    sprite->setTexture(static_cast<Texture2D*>(nullptr));
+    EXPECT_EQ(sprite->getTexture(), nullptr);
+    EXPECT_EQ(sprite->getContentSize(), Size(0, 0));
+    EXPECT_TRUE(visit(sprite.get()).commands().empty());
+}
+
 TEST_F(SpriteTest, TintAndCascadedOpacityArePremultipliedIntoTheVertices) {
     RefPtr<Node> parent(Node::create());
     parent->setCascadeOpacityEnabled(true);

@@ -112,6 +112,50 @@ TEST_F(PieceImagesTest, DecorationsSitAtTheMiddleOfEachSideTurnedTowardsIt) {
     EXPECT_EQ(ImageBorder::create(7)->getTexture(), nullptr);
 }
 
+TEST_F(PieceImagesTest, ReDressingADecorationChangesWhatDiffersAndKeepsWhatDoesNot) {
+    ImageBorder* border = ImageBorder::create(3);
+    ASSERT_NE(border, nullptr);
+    struct Place {
+        double x, xPerWidth, y, yPerWidth;
+        float rotation;
+    };
+    const Place places[4] = {
+        {21, 0, 42, 0.34, -90}, {0, -0.35, 21, 0, 180}, {42, 0.33, 21, 0, 0}, {21, 0, 0, -0.32, 90}};
+    struct Step {
+        int kind, side;
+        const char* picture;
+    };
+    // The same side with another kind, another side with the same kind, nothing new, a kind
+    // without a decoration (keeps the picture) on another side, and back.
+    const Step steps[] = {{3, ImageBorder::SIDE_TOP, "res/Room/shadowO.png"},
+                          {6, ImageBorder::SIDE_TOP, "res/Room/shadowZ.png"},
+                          {6, ImageBorder::SIDE_BOTTOM, "res/Room/shadowZ.png"},
+                          {6, ImageBorder::SIDE_BOTTOM, "res/Room/shadowZ.png"},
+                          {7, ImageBorder::SIDE_LEFT, "res/Room/shadowZ.png"},
+                          {0, ImageBorder::SIDE_RIGHT, "res/Room/shadowI.png"},
+                          {0, ImageBorder::SIDE_TOP, "res/Room/shadowI.png"}};
+    const auto expectPlaced = [&](int side, const std::string& when) {
+        const double w = border->getContentSize().width;
+        const Place& p = places[side];
+        EXPECT_EQ(border->getPosition(), stage::Vec2(static_cast<float>(p.x + p.xPerWidth * w),
+                                                     static_cast<float>(p.y + p.yPerWidth * w)))
+            << when;
+        EXPECT_EQ(border->getRotation(), p.rotation) << when;
+    };
+    for (const Step& step : steps) {
+        border->setInfo(step.kind, step.side);
+        const std::string when = "kind " + std::to_string(step.kind) + " side " + std::to_string(step.side);
+        EXPECT_EQ(border->getTexture(), picture(step.picture)) << when;
+        expectPlaced(step.side, when);
+    }
+    // A picture of another width put in from outside: the same side again is worked out anew for
+    // it, as a kind without a decoration keeps it.
+    border->setTexture(picture("res/Room/T.png"));
+    border->setInfo(7, ImageBorder::SIDE_TOP);
+    EXPECT_EQ(border->getContentSize().width, 42.0f);
+    expectPlaced(ImageBorder::SIDE_TOP, "a wider picture on the same side");
+}
+
 TEST_F(PieceImagesTest, APreviewLaysOutItsFourCellsAroundItsOriginByKind) {
     ImageBrick* brick = ImageBrick::create(0);
     ASSERT_NE(brick, nullptr);
