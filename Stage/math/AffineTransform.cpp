@@ -20,6 +20,14 @@ AffineTransform AffineTransform::operator*(const AffineTransform& o) const {
 }
 
 Rect AffineTransform::apply(const Rect& rect) const {
+    if (b == 0.0f && c == 0.0f) {
+        // Neither turned nor sheared, as most nodes are: two corners span the box, with the values
+        // the four give (the terms dropped are zeros).
+        const float x0 = a * rect.getMinX() + tx, x1 = a * rect.getMaxX() + tx;
+        const float y0 = d * rect.getMinY() + ty, y1 = d * rect.getMaxY() + ty;
+        const float minX = std::min(x0, x1), minY = std::min(y0, y1);
+        return {minX, minY, std::max(x0, x1) - minX, std::max(y0, y1) - minY};
+    }
     const Vec2 corners[4] = {
         apply(Vec2(rect.getMinX(), rect.getMinY())), apply(Vec2(rect.getMaxX(), rect.getMinY())),
         apply(Vec2(rect.getMaxX(), rect.getMaxY())), apply(Vec2(rect.getMinX(), rect.getMaxY()))};

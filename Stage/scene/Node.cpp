@@ -30,29 +30,12 @@ Node::~Node() {
 
 // --- Geometry -------------------------------------------------------------------------------------
 
-void Node::setPosition(const Vec2& position) {
-    _position = position;
-}
-
-void Node::setAnchorPoint(const Vec2& anchor) {
-    _anchorPoint = anchor;
-}
-
 Vec2 Node::getAnchorPointInPoints() const {
     return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
 }
 
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
-}
-
-void Node::setScale(float scaleX, float scaleY) {
-    _scaleX = scaleX;
-    _scaleY = scaleY;
-}
-
-void Node::setRotation(float degrees) {
-    _rotation = degrees;
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {

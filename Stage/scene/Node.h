@@ -63,8 +63,9 @@ public:
 
     // --- Geometry -------------------------------------------------------------------------------
 
-    /// In the parent's space, design points.
-    void setPosition(const Vec2& position);
+    /// In the parent's space, design points. The plain setters are inline: a repaint of the board
+    /// places and turns hundreds of nodes.
+    void setPosition(const Vec2& position) { _position = position; }
     void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
     const Vec2& getPosition() const { return _position; }
     void setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
@@ -73,7 +74,7 @@ public:
     float getPositionY() const { return _position.y; }
 
     /// Normalised: (0, 0) bottom-left, (1, 1) top-right of the content box.
-    void setAnchorPoint(const Vec2& anchor);
+    void setAnchorPoint(const Vec2& anchor) { _anchorPoint = anchor; }
     const Vec2& getAnchorPoint() const { return _anchorPoint; }
     /// The anchor in local design points.
     Vec2 getAnchorPointInPoints() const;
@@ -83,7 +84,10 @@ public:
     const Size& getContentSize() const { return _contentSize; }
 
     void setScale(float scale) { setScale(scale, scale); }
-    void setScale(float scaleX, float scaleY);
+    void setScale(float scaleX, float scaleY) {
+        _scaleX = scaleX;
+        _scaleY = scaleY;
+    }
     void setScaleX(float scaleX) { setScale(scaleX, _scaleY); }
     void setScaleY(float scaleY) { setScale(_scaleX, scaleY); }
     /// The x scale; use `getScaleX`/`getScaleY` when they differ.
@@ -92,7 +96,7 @@ public:
     float getScaleY() const { return _scaleY; }
 
     /// Degrees, clockwise on screen.
-    void setRotation(float degrees);
+    void setRotation(float degrees) { _rotation = degrees; }
     float getRotation() const { return _rotation; }
 
     void setIgnoreAnchorPointForPosition(bool ignore);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Stage/math/AffineTransform.h"
 
 namespace stage {
@@ -59,6 +61,33 @@ TEST(AffineTransform, RectMapsToTheBoxAroundItsCorners) {
     EXPECT_NEAR(turned.getMaxX(), 2, 1e-4f);
     EXPECT_NEAR(turned.getMinY(), -4, 1e-4f);
     EXPECT_NEAR(turned.getMaxY(), 0, 1e-4f);
+}
+
+TEST(AffineTransform, AnUnturnedRectMapsExactlyAsItsFourCornersDo) {
+    // Maps without a turn or a shear take a shorter way; it must give the very same box.
+    const AffineTransform maps[] = {
+        AffineTransform::identity(),  {0.9876543f, 0, 0, 1.0312f, 361.25f, 139.7f},
+        {-2.5f, 0, 0, 0.75f, 10, -3}, {1.5f, 0, 0, -1.25f, -0.1f, 1e4f},
+        {0, 0, 0, 3, 5, 5},           AffineTransform::rotation(30) * AffineTransform::scaling(2, 1),
+    };
+    const Rect rects[] = {Rect(0, 0, 42, 42), Rect(-3.5f, 7.25f, 12, 46), Rect(1, 2, 0, 0)};
+    for (const AffineTransform& t : maps) {
+        for (const Rect& r : rects) {
+            const Vec2 corners[4] = {
+                t.apply(Vec2(r.getMinX(), r.getMinY())), t.apply(Vec2(r.getMaxX(), r.getMinY())),
+                t.apply(Vec2(r.getMaxX(), r.getMaxY())), t.apply(Vec2(r.getMinX(), r.getMaxY()))};
+            float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
+            for (const Vec2& p : corners) {
+                minX = std::min(minX, p.x);
+                maxX = std::max(maxX, p.x);
+                minY = std::min(minY, p.y);
+                maxY = std::max(maxY, p.y);
+            }
+            const Rect box = t.apply(r);
+            EXPECT_EQ(box, Rect(minX, minY, maxX - minX, maxY - minY))
+                << "map " << t.a << " " << t.b << " " << t.c << " " << t.d << ", rect at " << r.getMinX();
+        }
+    }
 }
 
 }  // namespace
