@@ -289,15 +289,33 @@ long long readShownCells() {
     return sum;
 }
 
+/// A repaint's best time, the floor's best time measured beside it, and its allocations.
+struct RepaintFigure {
+    double nanoseconds;
+    double floorNanoseconds;
+    double allocations;
+};
+
+/// The best time of `work` over 7 batches of `repeats` runs, each batch after one of the floor's
+/// (reading the shown cells): a load that changes during the run weighs on both alike. Counts the
+/// allocations of the work's batches.
 template <typename Work>
-double bestNanoseconds(int repeats, Work work) {
-    double best = 1e30;
-    for (int batch = 0; batch < 7; ++batch) {
-        const auto start = Clock::now();
+RepaintFigure bestBesideTheFloor(int repeats, Work work) {
+    constexpr int kBatches = 7, kFloorRepeats = 2000;
+    double best = 1e30, floor = 1e30;
+    uint64_t allocations = 0;
+    for (int batch = 0; batch < kBatches; ++batch) {
+        auto start = Clock::now();
+        for (int i = 0; i < kFloorRepeats; ++i) benchmark::DoNotOptimize(readShownCells());
+        floor = std::min(
+            floor, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / kFloorRepeats);
+        const uint64_t before = CountingAllocator::allocations();
+        start = Clock::now();
         for (int i = 0; i < repeats; ++i) work();
         best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / repeats);
+        allocations += CountingAllocator::allocations() - before;
     }
-    return best;
+    return {best, floor, static_cast<double>(allocations) / (kBatches * repeats)};
 }
 
 using Board = std::array<Piece, Utility::ROWS * Utility::COLUMNS>;
@@ -312,12 +330,6 @@ void writeBoard(const Board& board) {
     Grid& grid = g_logic->gridForTests();
     for (int id = 0; id < static_cast<int>(board.size()); ++id) grid[id] = board[id];
 }
-
-/// A repaint's best time and allocations.
-struct RepaintFigure {
-    double nanoseconds;
-    double allocations;
-};
 
 /// Repaints going from board `from` to board `to` and back, each after writing only the cells
 /// where the two differ (the writes are in the time; a few stores beside the repaint).
@@ -335,25 +347,33 @@ RepaintFigure repaintBetween(GUIGame& screen, const Board& from, const Board& to
     screen.updateGrid();
     Grid& grid = g_logic->gridForTests();
     bool atFrom = true;
-    constexpr int kRepeats = 200;
-    const uint64_t before = CountingAllocator::allocations();
-    const double best = bestNanoseconds(kRepeats, [&] {
+    return bestBesideTheFloor(200, [&] {
         atFrom = !atFrom;
         for (const Change& change : changes) grid[change.id] = atFrom ? change.from : change.to;
         screen.updateGrid();
     });
-    const double allocations =
-        static_cast<double>(CountingAllocator::allocations() - before) / (7 * kRepeats);
-    return {best, allocations};
 }
 
-/// A T falling with its ghost four rows below it, its left column `column`; rows from the top.
-void layFallingT(Board& board, int column) {
-    constexpr int T = 5, serial = 7001;
-    for (const auto& [row, kind] : {std::pair{2, T}, std::pair{6, Piece::GHOST}}) {
-        board[Utility::getId(row, column + 1)] = Piece{kind, serial};
-        for (int c = column; c <= column + 2; ++c) board[Utility::getId(row + 1, c)] = Piece{kind, serial};
-    }
+/// A cell of a shape: rows down and columns right of the shape's top-left corner.
+struct ShapeCell {
+    int row, column;
+};
+constexpr int T = 5;
+/// The T flat side down (pointing up), and turned a quarter clockwise (pointing right).
+constexpr std::array<ShapeCell, 4> kTUp = {{{0, 1}, {1, 0}, {1, 1}, {1, 2}}};
+constexpr std::array<ShapeCell, 4> kTRight = {{{0, 0}, {1, 0}, {2, 0}, {1, 1}}};
+
+/// Writes `shape` of `kind` with its top-left corner at `row` (from the top), `column`.
+void layShape(Board& board, const std::array<ShapeCell, 4>& shape, int row, int column, Piece piece) {
+    for (const ShapeCell& cell : shape) board[Utility::getId(row + cell.row, column + cell.column)] = piece;
+}
+
+/// A T in `shape` falling from row 2 with its ghost from `ghostRow` on, its left column `column`;
+/// rows from the top.
+void layFallingT(Board& board, const std::array<ShapeCell, 4>& shape, int ghostRow, int column) {
+    constexpr int serial = 7001;
+    layShape(board, shape, ghostRow, column, Piece{Piece::GHOST, serial});
+    layShape(board, shape, 2, column, Piece{T, serial});
 }
 
 void BM_BoardRepaint(benchmark::State& state) {
@@ -366,16 +386,30 @@ void BM_BoardRepaint(benchmark::State& state) {
     for (auto _ : state) g.screen->updateGrid();
     const double allocations =
         static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
-    const double repaint = bestNanoseconds(200, [&] { g.screen->updateGrid(); });
+    RepaintFigure unchanged = bestBesideTheFloor(200, [&] { g.screen->updateGrid(); });
+    unchanged.allocations = allocations;
 
     // One filled cell of another kind and piece.
     Board oneCell = cleared;
     Piece& toggled = oneCell[Utility::getId(20, 1)];
     toggled = Piece{toggled.type == O ? I : O, 7777};
-    // A falling T one column to the right.
-    Board tLeft = cleared, tRight = cleared;
-    layFallingT(tLeft, 4);
-    layFallingT(tRight, 5);
+    // A falling T one column to the right, and turned.
+    Board tLeft = cleared, tRight = cleared, tTurned = cleared;
+    // Their ghosts on the stack, whose top is row 8.
+    layFallingT(tLeft, kTUp, 6, 4);
+    layFallingT(tRight, kTUp, 6, 5);
+    layFallingT(tTurned, kTRight, 5, 5);
+    // The T hard-dropped and locked on its ghost's place, the next piece (an O) come in above the
+    // shown rows with its ghost on the T.
+    Board tLocked = cleared;
+    layShape(tLocked, kTUp, 6, 5, Piece{T, 7001});
+    constexpr int nextSerial = 7002;
+    for (const auto& [row, kind] : {std::pair{0, O}, std::pair{4, Piece::GHOST}}) {
+        for (int r = row; r <= row + 1; ++r) {
+            for (int column = 6; column <= 7; ++column)
+                tLocked[Utility::getId(r, column)] = Piece{kind, nextSerial};
+        }
+    }
     // The board before the drop: the full board with the I in the well.
     layFullBoard();
     for (int row = 19; row <= 22; ++row) g_logic->gridForTests()[Utility::getId(row, 10)] = Piece{I, 8999};
@@ -383,29 +417,32 @@ void BM_BoardRepaint(benchmark::State& state) {
 
     const RepaintFigure changedCell = repaintBetween(*g.screen, cleared, oneCell);
     const RepaintFigure pieceMoved = repaintBetween(*g.screen, tLeft, tRight);
+    const RepaintFigure pieceTurned = repaintBetween(*g.screen, tRight, tTurned);
+    const RepaintFigure pieceLocked = repaintBetween(*g.screen, tRight, tLocked);
     const RepaintFigure fourRows = repaintBetween(*g.screen, full, cleared);
     writeBoard(cleared);
     g.screen->updateGrid();
     // What every changed board cost before repaints went by difference: all cells and lines anew.
-    const double whole = bestNanoseconds(200, [&] {
+    RepaintFigure whole = bestBesideTheFloor(200, [&] {
         g.screen->initGraphics();
         g.screen->updateGrid();
     });
 
-    const double floor = bestNanoseconds(2000, [] { benchmark::DoNotOptimize(readShownCells()); });
-    state.counters["cell_read_ns"] = floor;
-    state.counters["unchanged_ns"] = repaint;
-    state.counters["unchanged_x_floor"] = repaint / floor;
-    state.counters["unchanged_allocs"] = allocations;
-    state.counters["whole_ns"] = whole;
-    state.counters["whole_x_floor"] = whole / floor;
-    const std::pair<const char*, RepaintFigure> figures[] = {
-        {"one_cell", changedCell}, {"piece_moved", pieceMoved}, {"four_rows", fourRows}};
+    const std::pair<const char*, RepaintFigure> figures[] = {{"unchanged", unchanged},
+                                                             {"one_cell", changedCell},
+                                                             {"piece_moved", pieceMoved},
+                                                             {"piece_turned", pieceTurned},
+                                                             {"piece_locked", pieceLocked},
+                                                             {"four_rows", fourRows},
+                                                             {"whole", whole}};
+    double floor = 1e30;
     for (const auto& [name, figure] : figures) {
+        floor = std::min(floor, figure.floorNanoseconds);
         state.counters[std::string(name) + "_ns"] = figure.nanoseconds;
-        state.counters[std::string(name) + "_x_floor"] = figure.nanoseconds / floor;
+        state.counters[std::string(name) + "_x_floor"] = figure.nanoseconds / figure.floorNanoseconds;
         state.counters[std::string(name) + "_allocs"] = figure.allocations;
     }
+    state.counters["cell_read_ns"] = floor;
 }
 BENCHMARK(BM_BoardRepaint)->Unit(benchmark::kMicrosecond);
 
