@@ -31,11 +31,18 @@ Node::~Node() {
 // --- Geometry -------------------------------------------------------------------------------------
 
 Vec2 Node::getAnchorPointInPoints() const {
-    return {_anchorPoint.x * _contentSize.width, _anchorPoint.y * _contentSize.height};
+    const Size& size = getContentSize();
+    return {_anchorPoint.x * size.width, _anchorPoint.y * size.height};
 }
 
 void Node::setContentSize(const Size& size) {
     _contentSize = size;
+    _contentSizeDue = false;
+}
+
+void Node::settleContentSize() const {
+    _contentSizeDue = false;
+    _contentSize = dueContentSize();
 }
 
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
@@ -85,7 +92,7 @@ Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().apply(Rect(Vec2::zero(), _contentSize));
+    return getNodeToParentTransform().apply(Rect(Vec2::zero(), getContentSize()));
 }
 
 // --- Look -----------------------------------------------------------------------------------------

@@ -81,7 +81,10 @@ public:
 
     /// The untransformed size of the node's box in design points (what it draws and is touched by).
     virtual void setContentSize(const Size& size);
-    const Size& getContentSize() const { return _contentSize; }
+    const Size& getContentSize() const {
+        if (_contentSizeDue) settleContentSize();
+        return _contentSize;
+    }
 
     void setScale(float scale) { setScale(scale, scale); }
     void setScale(float scaleX, float scaleY) {
@@ -226,18 +229,29 @@ public:
     void exitTree();
 
 protected:
+    /// For a node whose size follows content that is dear to work out (a text that must be
+    /// measured): the size is due, so the next read of it, or of anything placed by it (the anchor
+    /// in points, the transforms, the bounding box), takes `dueContentSize()` first. A text that
+    /// changes every frame is then measured only when someone looks. `setContentSize` clears it.
+    void markContentSizeDue() { _contentSizeDue = true; }
+    /// The content size a node that marked it due has now; read once per mark.
+    virtual Size dueContentSize() const { return _contentSize; }
+
     /// Sizes the node to the visible area and places it by its bottom-left corner, while it still
     /// scales and turns about its centre: what full-screen nodes (scenes, layers) start as.
     void coverVisibleArea();
 
 private:
+    void settleContentSize() const;
     void insertChild(Node* child);
     /// Stops the actions and the scheduled update of this node and its subtree.
     void cleanup();
 
     Vec2 _position;
     Vec2 _anchorPoint;
-    Size _contentSize;
+    // Kept by `getContentSize` too, when the size was due (see `markContentSizeDue`).
+    mutable Size _contentSize;
+    mutable bool _contentSizeDue = false;
     float _scaleX = 1.0f;
     float _scaleY = 1.0f;
     float _rotation = 0.0f;

@@ -145,79 +145,93 @@ void TextBlock::layout() {
     _scale = contentScale();
     _pixelSize = std::max(1, toPixels(_style.fontSize, _scale));
     _outlinePixels = _style.outlineSize > 0 ? std::max(1, toPixels(_style.outlineSize, _scale)) : 0;
-    _lines.clear();
-    _lineWidths.clear();
+    _layoutDue = true;
     _textureStale = true;
-
-    int widestLine = 0;
-    const bool sizeFits = _pixelSize <= FontRasterizer::kMaxPixelSize;
-    if (_fontOpens && !_text.empty() && !sizeFits) {
+    if (_fontOpens && !_text.empty() && _pixelSize > FontRasterizer::kMaxPixelSize) {
         STAGE_LOG(LogLevel::Error,
                   "Text: a font size of %d pixels is past the largest, %d; \"%s\" shows nothing", _pixelSize,
                   FontRasterizer::kMaxPixelSize, preview(_text).c_str());
     }
-    if (_fontOpens && sizeFits && !_text.empty()) {
-        _lineHeight = FontRasterizer::installed()->lineHeight(_fontPath, _pixelSize);
+}
+
+const TextBlock::Layout& TextBlock::measured() const {
+    if (!_layoutDue) return _layout;
+    _layoutDue = false;
+    ++_measurements;
+    Layout& layout = _layout;
+    layout.lines.clear();
+    layout.lineWidths.clear();
+
+    int widestLine = 0;
+    // The rasterizer was there when the font was checked; a block read after its backend went
+    // measures nothing rather than call into no font library.
+    FontRasterizer* rasterizer = FontRasterizer::installed();
+    if (_fontOpens && rasterizer && _pixelSize <= FontRasterizer::kMaxPixelSize && !_text.empty()) {
+        layout.lineHeight = rasterizer->lineHeight(_fontPath, _pixelSize);
         const int wrapPixels = toPixels(_style.dimensions.width, _scale) - 2 * _outlinePixels;
         for (const std::string& paragraph : split(_text, '\n')) {
             if (_style.dimensions.width > 0) {
                 for (std::string& line : wrapParagraph(paragraph, std::max(1, wrapPixels)))
-                    _lines.push_back(std::move(line));
+                    layout.lines.push_back(std::move(line));
             } else {
-                _lines.push_back(paragraph);
+                layout.lines.push_back(paragraph);
             }
         }
-        for (const std::string& line : _lines) {
-            _lineWidths.push_back(textWidth(line));
-            widestLine = std::max(widestLine, _lineWidths.back());
+        for (const std::string& line : layout.lines) {
+            layout.lineWidths.push_back(textWidth(line));
+            widestLine = std::max(widestLine, layout.lineWidths.back());
         }
     }
 
-    const bool hasText = !_lines.empty();
+    const bool hasText = !layout.lines.empty();
     const int textWidthPixels = hasText ? widestLine + 2 * _outlinePixels : 0;
     const int textHeightPixels =
-        hasText ? static_cast<int>(_lines.size()) * _lineHeight + 2 * _outlinePixels : 0;
-    _widthPixels = _style.dimensions.width > 0 ? toPixels(_style.dimensions.width, _scale) : textWidthPixels;
-    _heightPixels =
+        hasText ? static_cast<int>(layout.lines.size()) * layout.lineHeight + 2 * _outlinePixels : 0;
+    layout.widthPixels =
+        _style.dimensions.width > 0 ? toPixels(_style.dimensions.width, _scale) : textWidthPixels;
+    layout.heightPixels =
         _style.dimensions.height > 0 ? toPixels(_style.dimensions.height, _scale) : textHeightPixels;
-    _size = Size(_style.dimensions.width > 0 ? _style.dimensions.width : textWidthPixels / _scale,
-                 _style.dimensions.height > 0 ? _style.dimensions.height : textHeightPixels / _scale);
+    layout.size = Size(_style.dimensions.width > 0 ? _style.dimensions.width : textWidthPixels / _scale,
+                       _style.dimensions.height > 0 ? _style.dimensions.height : textHeightPixels / _scale);
+    return layout;
 }
 
 void TextBlock::rasterize() {
     _textureStale = false;
     // Let go first, so the old text's room in its page can take the new one.
     _texture.reset();
-    if (_lines.empty() || _widthPixels <= 0 || _heightPixels <= 0) return;
+    const Layout& layout = measured();
+    if (layout.lines.empty() || layout.widthPixels <= 0 || layout.heightPixels <= 0) return;
     // A text area of 100000 x 100000 asked for 40 GB.
-    if (!Texture2D::fits(_widthPixels, _heightPixels)) {
+    if (!Texture2D::fits(layout.widthPixels, layout.heightPixels)) {
         STAGE_LOG(LogLevel::Error,
                   "Text: %dx%d pixels is past the largest texture side, %d; \"%s\" shows nothing",
-                  _widthPixels, _heightPixels, Texture2D::maxSide(), preview(_text).c_str());
+                  layout.widthPixels, layout.heightPixels, Texture2D::maxSide(), preview(_text).c_str());
         return;
     }
     FontRasterizer* rasterizer = FontRasterizer::installed();
 
     Image image;
-    image.width = _widthPixels;
-    image.height = _heightPixels;
+    image.width = layout.widthPixels;
+    image.height = layout.heightPixels;
     image.pixels.assign(static_cast<size_t>(image.width) * image.height * 4, 0);
 
-    const int textHeight = static_cast<int>(_lines.size()) * _lineHeight + 2 * _outlinePixels;
+    const int textHeight = static_cast<int>(layout.lines.size()) * layout.lineHeight + 2 * _outlinePixels;
     int top = 0;
     if (_style.vAlignment == TextVAlignment::Center) top = (image.height - textHeight) / 2;
     if (_style.vAlignment == TextVAlignment::Bottom) top = image.height - textHeight;
-    for (size_t i = 0; i < _lines.size(); ++i, top += _lineHeight) {
-        if (_lines[i].empty()) continue;
-        const int boxWidth = _lineWidths[i] + 2 * _outlinePixels;
+    for (size_t i = 0; i < layout.lines.size(); ++i, top += layout.lineHeight) {
+        const std::string& line = layout.lines[i];
+        if (line.empty()) continue;
+        const int boxWidth = layout.lineWidths[i] + 2 * _outlinePixels;
         int left = 0;
         if (_style.hAlignment == TextHAlignment::Center) left = (image.width - boxWidth) / 2;
         if (_style.hAlignment == TextHAlignment::Right) left = image.width - boxWidth;
         if (_outlinePixels > 0) {
-            composite(image, rasterizer->renderLine(_fontPath, _pixelSize, _outlinePixels, _lines[i]), left,
-                      top, _style.outlineColor);
+            composite(image, rasterizer->renderLine(_fontPath, _pixelSize, _outlinePixels, line), left, top,
+                      _style.outlineColor);
         }
-        composite(image, rasterizer->renderLine(_fontPath, _pixelSize, 0, _lines[i]), left + _outlinePixels,
+        composite(image, rasterizer->renderLine(_fontPath, _pixelSize, 0, line), left + _outlinePixels,
                   top + _outlinePixels, _style.textColor);
     }
     // Room in the shared pages lets texts batch with each other and with pictures of their page.
@@ -242,7 +256,7 @@ void TextBlock::draw(DrawList& list, const ShaderProgram* shader, const AffineTr
                      const Vec2& origin, const Color4B& color) {
     const Texture2D* picture = texture();
     if (!picture) return;
-    QuadDrawing::addQuad(list, picture, shader, BlendMode::Premultiplied, nodeToWorld, Rect(origin, _size),
+    QuadDrawing::addQuad(list, picture, shader, BlendMode::Premultiplied, nodeToWorld, Rect(origin, size()),
                          Rect(0, 0, 1, 1), premultipliedColor(color));
 }
 

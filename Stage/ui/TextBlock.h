@@ -20,9 +20,12 @@ namespace stage {
 /// text, or one on a device whose textures cannot hold a page, has a texture of its own.
 ///
 /// Lines break at "\n" and, with a wrap width, between words (a word longer than the width
-/// breaks between characters, never inside one). The size follows the text at once; the
-/// texture is made when the block is first drawn after a change of text, style or content
-/// scale, and only then: `rasterizationCount()` counts how often. Text is rasterised at the
+/// breaks between characters, never inside one). The size follows the text at once: the lines
+/// are measured when the size, the lines or the texture are first asked for after a change of
+/// text, style or content scale, so a text changed every frame that nobody reads (a score
+/// counting up in a run that draws nothing) costs no shaping; `measureCount()` counts how often.
+/// The texture is made when the block is first drawn after such a change, and only then:
+/// `rasterizationCount()` counts how often. Text is rasterised at the
 /// font size times the view's content scale factor, so it stays sharp on dense screens. A font
 /// size past `FontRasterizer::kMaxPixelSize`, or a text whose pixels would be past
 /// `Texture2D::maxSide()`, shows nothing (no texture) after one error line.
@@ -38,10 +41,11 @@ public:
     /// Whether the font opens (logged once per font file when it does not).
     bool hasUsableFont() const { return _fontOpens; }
     /// The block's size in design points: the dimensions where they are set, the text's extent
-    /// (outline included) where they are 0.
-    const Size& size() const { return _size; }
-    /// The lines as laid out, for the wrap width in pixels at the current content scale.
-    const std::vector<std::string>& lines() const { return _lines; }
+    /// (outline included) where they are 0. Measures the text first if it changed.
+    const Size& size() const { return measured().size; }
+    /// The lines as laid out, for the wrap width in pixels at the current content scale. Measures
+    /// the text first if it changed.
+    const std::vector<std::string>& lines() const { return measured().lines; }
 
     /// Draws the block over the box from `origin` to `origin + size()` of the node's local space,
     /// with `color` (straight alpha: the node's tint and displayed opacity) multiplied in.
@@ -52,14 +56,29 @@ public:
     /// when it did (the size may have moved by a rounding).
     bool followContentScale();
 
+    /// How many times the text has been measured (shaped by the font library into lines and widths).
+    int measureCount() const { return _measurements; }
     /// How many times the texture has been made.
     int rasterizationCount() const { return _rasterizations; }
     /// The texture as last drawn (made now if the block changed); nullptr for empty text.
     Texture2D* texture();
 
 private:
+    /// The text's lines and extent at `_scale`, in pixels, and its size in design points.
+    struct Layout {
+        int lineHeight = 0;
+        std::vector<std::string> lines;
+        std::vector<int> lineWidths;
+        int widthPixels = 0;
+        int heightPixels = 0;
+        Size size;
+    };
+
     void checkFont();
+    /// Takes a change of text, style or scale: the pixel sizes now, the measure when next read.
     void layout();
+    /// The layout, measured now if it is due.
+    const Layout& measured() const;
     void rasterize();
     std::vector<std::string> wrapParagraph(const std::string& paragraph, int wrapPixels) const;
     int textWidth(const std::string& utf8) const;
@@ -70,16 +89,14 @@ private:
     bool _fontChecked = false;
     bool _fontOpens = false;
 
-    // Layout at `_scale`, in pixels.
+    // Sizes at `_scale`, in pixels.
     float _scale = 1.0f;
     int _pixelSize = 0;
     int _outlinePixels = 0;
-    int _lineHeight = 0;
-    std::vector<std::string> _lines;
-    std::vector<int> _lineWidths;
-    int _widthPixels = 0;
-    int _heightPixels = 0;
-    Size _size;
+    // Measured on the first read after a change (reads are const, so these are a cache).
+    mutable Layout _layout;
+    mutable bool _layoutDue = true;
+    mutable int _measurements = 0;
 
     RefPtr<Texture2D> _texture;
     bool _textureStale = true;

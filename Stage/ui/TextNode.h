@@ -11,7 +11,9 @@ namespace stage {
 
 /// The text side shared by `Label` (a plain node) and `Text` (a widget): a `TextBlock` whose size
 /// is the node's content size. Setting the content size sets the text's area (its dimensions):
-/// a width wraps the lines, a height of 0 follows the text.
+/// a width wraps the lines, a height of 0 follows the text. A change leaves the content size due
+/// (`Node::markContentSizeDue`): the text is measured when the size, or anything placed by it, is
+/// next read, so every read sees the new size while a text nobody reads is never measured.
 template <typename Base>
 class TextNode : public Base {
 public:
@@ -65,6 +67,8 @@ public:
 
     /// Whether the font opened; a node with an unusable font draws nothing.
     bool hasUsableFont() const { return _block.hasUsableFont(); }
+    /// How many times the text has been measured.
+    int getMeasureCount() const { return _block.measureCount(); }
     /// How many times the text's texture has been made.
     int getRasterizationCount() const { return _block.rasterizationCount(); }
     /// The text's texture, made now if the text or its style changed; nullptr for empty text.
@@ -78,6 +82,8 @@ public:
     }
 
 protected:
+    Size dueContentSize() const override { return _block.size(); }
+
     /// Gives the block its whole style at once (one layout), as `init` does.
     void initText(const std::string& text, const TextStyle& style) {
         _block.setStyle(style);
@@ -93,7 +99,7 @@ private:
         _block.setStyle(style);
         fitContentSize();
     }
-    void fitContentSize() { Base::setContentSize(_block.size()); }
+    void fitContentSize() { this->markContentSizeDue(); }
 
     TextBlock _block;
 };

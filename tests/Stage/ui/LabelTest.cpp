@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "Stage/render/Texture2D.h"
 #include "Stage/ui/FontRasterizer.h"
 #include "Stage/ui/Label.h"
+#include "Stage/ui/Text.h"
 #include "Stage/ui/Utf8Characters.h"
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/io/TempFolder.h"
@@ -136,6 +138,178 @@ TEST_F(LabelTest, RemakesItsTextureOnlyWhenTextOrStyleChanges) {
         step.change(score);
         for (int frame = 0; frame < 3; ++frame) drawOnce(score);
         EXPECT_EQ(score->getRasterizationCount(), step.expected);
+    }
+}
+
+// A text is measured when its size is first read after a change, not at each change: what is read
+// must be what a text set once gives.
+TEST_F(LabelTest, ATextChangedManyTimesReadsAsTheSameTextSetOnce) {
+    struct Case {
+        const char* what;
+        Size dimensions;
+        float outline;
+        std::vector<std::string> texts;  // set in turn; the last one stays
+    };
+    const Case cases[] = {
+        {"a score counting up", Size::zero(), 0, {"0", "7", "96", "1200", "1", "88888", "300"}},
+        {"a score growing shorter", Size::zero(), 0, {"123456789", "10"}},
+        {"wrapped Vietnamese", Size(200, 0), 0, {"Xin chào", kVietnamese, "Điểm", kVietnamese}},
+        {"outlined lines", Size::zero(), 2, {"one", "one\ntwo", "one\n\nthree"}},
+        {"a fixed area", Size(150, 40), 1, {"Level 1", "Level 15 of 15, the last"}},
+        {"down to nothing", Size::zero(), 0, {"Score", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Label* changed = label("", 24, c.dimensions);
+        if (c.outline > 0) changed->enableOutline(Color4B::black(), c.outline);
+        for (const std::string& text : c.texts) changed->setString(text);
+        Label* once = label(c.texts.back(), 24, c.dimensions);
+        if (c.outline > 0) once->enableOutline(Color4B::black(), c.outline);
+
+        EXPECT_EQ(changed->getMeasureCount(), 0) << "nothing has read it yet";
+        EXPECT_EQ(changed->getContentSize(), once->getContentSize());
+        EXPECT_EQ(changed->getLines(), once->getLines());
+        EXPECT_EQ(changed->getMeasureCount(), 1) << "one measure for every change before the read";
+        const Texture2D* changedPixels = changed->getTexture();
+        const Texture2D* oncePixels = once->getTexture();
+        ASSERT_EQ(changedPixels == nullptr, oncePixels == nullptr);
+        if (!oncePixels) continue;
+        EXPECT_EQ(changedPixels->getPixelsWide(), oncePixels->getPixelsWide());
+        EXPECT_EQ(changedPixels->getPixelsHigh(), oncePixels->getPixelsHigh());
+        EXPECT_EQ(changed->getMeasureCount(), 1) << "drawing reads the same measure";
+    }
+    // And they draw the same pixels.
+    Label* changed = label("0");
+    for (const char* text : {"15", "2400", "37"}) changed->setString(text);
+    changed->setPosition(100, 50);
+    scene->addChild(changed);
+    const Image changedImage = renderScene(200, 100);
+    changed->removeFromParent();
+    Label* once = label("37");
+    once->setPosition(100, 50);
+    scene->addChild(once);
+    EXPECT_EQ(renderScene(200, 100).pixels, changedImage.pixels);
+}
+
+// Whatever is read right after a change (the size, or what the size places: the anchor, the
+// transforms, the box, a touch, a child) follows the new text.
+TEST_F(LabelTest, AReadRightAfterAChangeSeesTheNewSize) {
+    struct Reader {
+        const char* what;
+        std::vector<float> (*read)(Text*);
+    };
+    const Reader readers[] = {
+        {"the content size",
+         [](Text* t) {
+             return std::vector<float>{t->getContentSize().width, t->getContentSize().height};
+         }},
+        {"the anchor in points",
+         [](Text* t) {
+             const Vec2 anchor = t->getAnchorPointInPoints();
+             return std::vector<float>{anchor.x, anchor.y};
+         }},
+        {"the bounding box",
+         [](Text* t) {
+             const Rect box = t->getBoundingBox();
+             return std::vector<float>{box.origin.x, box.origin.y, box.size.width, box.size.height};
+         }},
+        {"a point's place in the world",
+         [](Text* t) {
+             const Vec2 corner = t->convertToWorldSpace(Vec2::zero());
+             return std::vector<float>{corner.x, corner.y};
+         }},
+        {"a child's place in the world",
+         [](Text* t) {
+             const Vec2 child = t->getChildren().front()->convertToWorldSpace(Vec2::zero());
+             return std::vector<float>{child.x, child.y};
+         }},
+        {"a touch just inside its right edge",
+         [](Text* t) {
+             // 60 points right of the middle: inside the new, wider text, outside the old one.
+             return std::vector<float>{t->hitTest(Vec2(360, 200)) ? 1.0f : 0.0f};
+         }},
+        {"the lines", [](Text* t) { return std::vector<float>{static_cast<float>(t->getLines().size())}; }},
+    };
+    const auto make = [&](const std::string& text) {
+        Text* made = Text::create(text, kFont, 24);
+        EXPECT_NE(made, nullptr);
+        made->setAnchorPoint(Vec2(0.5f, 0.5f));
+        made->setPosition(300, 200);
+        made->setTouchEnabled(true);
+        made->addChild(Node::create());
+        scene->addChild(made);
+        return made;
+    };
+    Text* wide = make("2400\n99999999999");
+    ASSERT_GT(wide->getContentSize().width, 130) << "the touch above must fall inside the new text";
+    ASSERT_TRUE(wide->hitTest(Vec2(360, 200)));
+    for (const Reader& reader : readers) {
+        SCOPED_TRACE(reader.what);
+        Text* score = make("7");
+        ASSERT_FALSE(score->hitTest(Vec2(360, 200))) << "and outside the old one";
+        score->setString("2400\n99999999999");
+        EXPECT_EQ(reader.read(score), reader.read(wide));
+    }
+}
+
+// A text nobody reads is not measured, however often it changes; drawing it reads it once per
+// change.
+TEST_F(LabelTest, MeasuresOnlyWhenTheSizeIsReadAfterAChange) {
+    Label* score = label("0");
+    score->setPosition(100, 50);
+    scene->addChild(score);
+    struct Step {
+        const char* what;
+        std::function<void(Label*)> act;
+        int expected;
+    };
+    const Step steps[] = {
+        {"made, not read", [](Label*) {}, 0},
+        {"a thousand changes, frames that draw nothing",
+         [this](Label* l) {
+             for (int i = 1; i <= 1000; ++i) {
+                 l->setString(std::to_string(i));
+                 stepFrames(1);
+             }
+         },
+         0},
+        {"drawn", [](Label* l) { drawOnce(l); }, 1},
+        {"drawn again and read, unchanged",
+         [](Label* l) {
+             drawOnce(l);
+             (void)l->getContentSize();
+             (void)l->getBoundingBox();
+         },
+         1},
+        {"the same text again", [](Label* l) { l->setString("1000"); }, 1},
+        {"moved, tinted and turned, then read",
+         [](Label* l) {
+             l->setPosition(120, 60);
+             l->setColor(Color3B(255, 0, 0));
+             l->setRotation(30);
+             (void)l->getBoundingBox();
+         },
+         1},
+        {"a new style and text, read twice",
+         [](Label* l) {
+             l->setFontSize(30);
+             l->setString("1001");
+             (void)l->getContentSize();
+             drawOnce(l);
+         },
+         2},
+        {"a new content scale, drawn",
+         [](Label* l) {
+             Engine::instance().view().setContentScaleFactor(2.0f);
+             drawOnce(l);
+             drawOnce(l);
+         },
+         3},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(score);
+        EXPECT_EQ(score->getMeasureCount(), step.expected);
     }
 }
 

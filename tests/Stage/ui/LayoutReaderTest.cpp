@@ -285,6 +285,40 @@ TEST_F(WidgetLayoutTest, ATextWrapsAgainAfterARelayout) {
     EXPECT_LT(message->getContentSize().height, narrowHeight) << "the height follows the text";
 }
 
+// A text of a layout changed and then laid out again: its wrap, its size and the children placed
+// by percentages of it follow the new text, as a text made with it does.
+TEST_F(WidgetLayoutTest, ATextChangedInALayoutPlacesWhatFollowsItsSize) {
+    const std::string layout = R"({"version": 1, "canvasSize": [400, 300], "root": {"type": "Panel",
+        "size": ["100%", "100%"], "children": [
+          {"type": "Text", "name": "txt", "text": "0", "font": "Roboto-Regular.ttf", "fontSize": 20,
+           "size": ["50%", 0], "children": [
+             {"type": "Node", "name": "corner", "position": ["100%", "100%"]}]}]}})";
+    Node* root = LayoutReader::loadFromText(layout, "res/Changed.csb");
+    Node* fresh = LayoutReader::loadFromText(layout, "res/Fresh.csb");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(fresh, nullptr);
+    Text* changed = child<Text>(root, "txt");
+    Text* once = child<Text>(fresh, "txt");
+    const int measuredByTheLoad = changed->getMeasureCount();
+    for (const std::string& text :
+         {std::string("12"), std::string("A message long enough to wrap over lines")})
+        changed->setString(text);
+    once->setString("A message long enough to wrap over lines");
+    EXPECT_EQ(changed->getMeasureCount(), measuredByTheLoad) << "nothing has read it since";
+    LayoutReader::relayout(root, Size(300, 300));
+    LayoutReader::relayout(fresh, Size(300, 300));
+
+    EXPECT_EQ(changed->getDimensions(), Size(150, 0));
+    EXPECT_GT(changed->getLines().size(), 1u);
+    EXPECT_EQ(changed->getLines(), once->getLines());
+    EXPECT_EQ(changed->getContentSize(), once->getContentSize());
+    const Node* corner = changed->getChildByName("corner");
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->getPosition(), Vec2(150, changed->getContentSize().height))
+        << "the child is placed by the text's new size";
+    EXPECT_EQ(corner->getPosition(), once->getChildByName("corner")->getPosition());
+}
+
 TEST_F(WidgetLayoutTest, APictureOrFontThatDoesNotLoadKeepsTheNodeWithAWarning) {
     LogCapture log;
     Node* root = LayoutReader::loadFromText(

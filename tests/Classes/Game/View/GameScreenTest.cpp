@@ -246,6 +246,46 @@ TEST_F(GameScreenTest, TwoClearedRowsPlayTwoEffectsAndSendCommand8OnceWhenBothHa
     EXPECT_EQ(text(screen, "txtTopLine")->getString(), "1");
 }
 
+// The score counts up every frame for a second after a lock that scores. Frames that draw nothing
+// do not measure it (nobody reads its size); a read in the middle of the count gets the size of the
+// number shown, and each drawn frame that shows a new number measures it once.
+TEST_F(GameScreenTest, TheScoreCountingUpIsMeasuredOnlyWhenItsSizeIsRead) {
+    GUIGame* screen = enterGameScreen({O, T, Z, L, S});
+    ASSERT_NE(screen, nullptr);
+    layTwoRowsForAnO();
+    waitOutCountdown();
+    ASSERT_TRUE(g_logic->canTouch());
+    stage::Text* score = text(screen, "txtScore");
+    ASSERT_NE(score, nullptr);
+    dropOToTheRight();
+    runFor(0.4f);  // the row clears end; the lock's values reach the texts and the count starts
+    const int measured = score->getMeasureCount();
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 20; ++frame) {
+        backend->stepFrames(1);
+        if (shown.empty() || shown.back() != score->getString()) shown.push_back(score->getString());
+    }
+    ASSERT_GE(shown.size(), 10u) << "the score counts up";
+    ASSERT_NE(shown.back(), "300") << "and is still counting";
+    EXPECT_EQ(score->getMeasureCount(), measured) << "frames that draw nothing measure nothing";
+
+    stage::Text* once = stage::createObject<stage::Text>(shown.back(), score->getTextStyle());
+    ASSERT_NE(once, nullptr);
+    EXPECT_EQ(score->getContentSize(), once->getContentSize());
+    EXPECT_EQ(score->getBoundingBox().size, once->getBoundingBox().size);
+    EXPECT_EQ(score->getMeasureCount(), measured + 1);
+
+    for (int frame = 0; frame < 3; ++frame) {
+        const int before = score->getMeasureCount();
+        const std::string measuredText = score->getString();
+        backend->stepFrames(1);
+        ASSERT_FALSE(backend->renderFrame().empty());
+        EXPECT_EQ(score->getMeasureCount(), before + (score->getString() != measuredText ? 1 : 0));
+    }
+    runFor(1.0f);
+    EXPECT_EQ(score->getString(), "300");
+}
+
 TEST_F(GameScreenTest, ATapWhileAPieceFallsReachesTheGestureController) {
     // The counterpart of the refused touch above: the same finger on the board turns a piece.
     GUIGame* screen = playGame({T, O, Z, L});
