@@ -488,6 +488,12 @@ void BM_HeadlessFrames(benchmark::State& state) {
     double seconds = 0;
     double frames = 0;
     int spawned = 0;
+    // The score counts up every frame for a second after each lock; nothing reads its size when
+    // nothing is drawn, so it should not be measured.
+    stage::Text* score = g.screen->getLabel("txtScore");
+    if (!score) return state.SkipWithError("the game screen has no score text");
+    const int measuresBefore = score->getMeasureCount();
+    const std::string scoreBefore = score->getString();
     for (auto _ : state) {
         state.PauseTiming();
         if (g_logic->getStackHeight() > 10) emptyAllButFallingPiece();
@@ -518,7 +524,9 @@ void BM_HeadlessFrames(benchmark::State& state) {
         if (grew <= 0) return state.SkipWithError("no piece spawned in a batch: the game is not in progress");
         state.ResumeTiming();
     }
+    if (score->getString() == scoreBefore) return state.SkipWithError("the score did not change");
     state.counters["pieces_per_1000_frames"] = 1000.0 * spawned / frames;
+    state.counters["score_measures"] = score->getMeasureCount() - measuresBefore;
     // Rows cleared raise the level: the O's do fill and clear them.
     state.counters["level_reached"] = g_logic->getLevel();
     state.counters["frames_per_s"] = frames / seconds;
