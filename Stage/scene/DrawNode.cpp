@@ -47,20 +47,6 @@ void DrawNode::setSlots(size_t count, size_t capacity) {
     _slottedCount = 0;
 }
 
-void DrawNode::clearSlot(size_t slot) {
-    assert(slot < _slotFill.size() && "clearSlot: a slot made by setSlots");
-    _slottedCount -= _slotFill[slot];
-    _slotFill[slot] = 0;
-}
-
-void DrawNode::drawLine(size_t slot, const Vec2& from, const Vec2& to, const Color4B& color) {
-    assert(slot < _slotFill.size() && "drawLine: a slot made by setSlots");
-    assert(_slotFill[slot] < _slotCapacity && "drawLine: the slot is full; give setSlots more room");
-    _slotted[slot * _slotCapacity + _slotFill[slot]] = {from, to, color, _lineWidth};
-    ++_slotFill[slot];
-    ++_slottedCount;
-}
-
 void DrawNode::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     const uint8_t opacity = getDisplayedOpacity();
     if (getSegmentCount() == 0 || opacity == 0) return;

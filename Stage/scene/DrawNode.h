@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -56,11 +57,22 @@ public:
     /// here only.
     void setSlots(size_t count, size_t capacity);
     size_t getSlotCount() const { return _slotFill.size(); }
-    /// Empties slot `slot` (< getSlotCount()).
-    void clearSlot(size_t slot);
+    /// Empties slot `slot` (< getSlotCount()). Inline, as `drawLine` into a slot: a board repaint
+    /// refills hundreds.
+    void clearSlot(size_t slot) {
+        assert(slot < _slotFill.size() && "clearSlot: a slot made by setSlots");
+        _slottedCount -= _slotFill[slot];
+        _slotFill[slot] = 0;
+    }
     /// A segment appended to slot `slot` (< getSlotCount()), which must have room left, in `color`
     /// (straight alpha, as bytes: a picture redrawn part by part converts its colours once).
-    void drawLine(size_t slot, const Vec2& from, const Vec2& to, const Color4B& color);
+    void drawLine(size_t slot, const Vec2& from, const Vec2& to, const Color4B& color) {
+        assert(slot < _slotFill.size() && "drawLine: a slot made by setSlots");
+        assert(_slotFill[slot] < _slotCapacity && "drawLine: the slot is full; give setSlots more room");
+        _slotted[slot * _slotCapacity + _slotFill[slot]] = {from, to, color, _lineWidth};
+        ++_slotFill[slot];
+        ++_slottedCount;
+    }
     /// The segments slot `slot` holds now, in the order they were drawn.
     const Segment* slotSegments(size_t slot) const { return _slotted.data() + slot * _slotCapacity; }
     size_t slotSegmentCount(size_t slot) const { return _slotFill[slot]; }
