@@ -564,9 +564,23 @@ void GUIGame::drawBottom(int index, int kind) {
     drawOutline(index, kind, 14);
 }
 
+const stage::Rect& GUIGame::cellBox(int index) {
+    const ImagePiece* cell = _cells[index];
+    KeptBox& kept = _cellBoxes[index];
+    // Cells are placed once, in initCells; their box then changes only with the picture's size
+    // (a picture that could not be loaded has none).
+    if (cell->getContentSize() != kept.contentSize) {
+        kept.box = cell->getBoundingBox();
+        kept.contentSize = cell->getContentSize();
+    }
+    assert(kept.box == cell->getBoundingBox() &&
+           "a board cell was moved, scaled or turned after initCells: forget its kept box there");
+    return kept.box;
+}
+
 void GUIGame::drawOutline(int index, int kind, int code) {
     // The box is in the cells' parent's space (the board's cache), which the line layer shares.
-    const stage::Rect box = _cells[index]->getBoundingBox();
+    const stage::Rect& box = cellBox(index);
     const float x = box.origin.x, y = box.origin.y, w = box.size.width, h = box.size.height;
     const auto point = [&](const OutlinePoint& p) {
         return stage::Vec2(x + p.xw * w + p.dx, y + p.yh * h + p.dy);

@@ -8,6 +8,8 @@
 #include "BaseCode/BaseGUI/BaseLayer.h"
 #include "Game/Model/Piece.h"
 #include "Stage/math/Color3B.h"
+#include "Stage/math/Rect.h"
+#include "Stage/math/Size.h"
 
 namespace stage {
 class CachedLayer;
@@ -169,6 +171,12 @@ private:
         int kind = Piece::EMPTY;
         uint8_t sides = 0;
     };
+    /// A shown cell's box as `cellBox` last worked it out, and the content size it was for (none
+    /// yet: a size no cell has).
+    struct KeptBox {
+        stage::Rect box;
+        stage::Size contentSize{-1.0f, -1.0f};
+    };
 
     /// Copies the model's cells of rows 0..21 into `_paintedCells` in one pass and lists in
     /// `_staleCells` every shown cell whose dress may have changed with them: each changed cell and
@@ -182,6 +190,9 @@ private:
     /// Called once at the end of every repaint that changed any cell or line: the board's cache
     /// shows the change from the next frame.
     void boardRepainted();
+    /// The bounding box of shown cell `index` in its parent's space, kept between repaints and
+    /// worked out again when the cell's content size changed.
+    const stage::Rect& cellBox(int index);
     /// Strokes the lines of outline `code` around the cell at `index` into its slot: the joints in
     /// the kind's colour first, then the white sides.
     void drawOutline(int index, int kind, int code);
@@ -217,6 +228,7 @@ private:
     bool _paintedValid = false;
     /// What each shown cell was last given (`setInfo`) and stroked.
     std::array<CellDress, BOARD_COLUMNS * SHOWN_ROWS> _dresses{};
+    std::array<KeptBox, BOARD_COLUMNS * SHOWN_ROWS> _cellBoxes{};
     /// The shown cells one repaint looks at again, each once (`_isStale` by view index).
     std::array<uint8_t, BOARD_COLUMNS * SHOWN_ROWS> _staleCells{};
     int _staleCount = 0;

@@ -21,9 +21,12 @@ class BoardViewTest : public GameScreenFixture {
 protected:
     void SetUp() override {
         GameScreenFixture::SetUp();
+        prepareInstall();
         screen = enterGameScreen();
         ASSERT_NE(screen, nullptr);
     }
+    /// Runs before the screen is made: where a test picks the files it runs from.
+    virtual void prepareInstall() {}
 
     /// Lays the board, repaints, and returns the lines drawn.
     std::vector<Segment> paint(const std::vector<std::string>& rows, const std::string& kinds,
@@ -219,6 +222,31 @@ TEST_F(BoardViewTest, RepaintsOfChangingBoardsDrawWhatAWholeRepaintDraws) {
         reference->initGraphics();
         reference->updateGrid();
         ASSERT_TRUE(drawSame(*screen, *reference)) << "after step " << step;
+    }
+}
+
+/// The board of an install whose T picture is missing: a T cell has no picture, so no size.
+class BoardViewWithoutTheTPictureTest : public BoardViewTest {
+protected:
+    void prepareInstall() override { useInstallWithout("res/Room/T.png"); }
+};
+
+TEST_F(BoardViewWithoutTheTPictureTest, ACellIsOutlinedAroundTheBoxItHasNowWhenItsSizeChanged) {
+    // The repaint keeps each cell's box between strokes; a cell whose picture size changed must
+    // be outlined around its new box, here the point at its centre.
+    struct Step {
+        const char* kinds;
+        float width;
+    };
+    const Step steps[] = {{"iI", 42}, {"iT", 0}, {"iI", 42}};
+    for (const Step& step : steps) {
+        const std::vector<Segment> lines = paint({"i........."}, step.kinds);
+        const stage::Rect b = box(0, 1);
+        ASSERT_EQ(b.size.width, step.width) << step.kinds;
+        ASSERT_EQ(lines.size(), 4u) << step.kinds;
+        const float x = b.origin.x, y = b.origin.y, w = b.size.width, h = b.size.height;
+        expectLine(lines[0], {x + 1, y}, {x + 1, y + h}, kWhite);
+        expectLine(lines[3], {x + w - 1, y + 1}, {x, y + 1}, kWhite);
     }
 }
 
