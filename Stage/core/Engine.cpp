@@ -190,6 +190,8 @@ void Engine::setRunningScene(Scene* scene) {
 
 void Engine::retireTransition() {
     for (Scene* scene : {_transition->getOutgoing(), _transition->getIncoming()}) {
+        // The outgoing scene was let go at the swap.
+        if (scene == nullptr) continue;
         scene->retain();
         scene->autorelease();
     }

@@ -175,6 +175,16 @@ void TextureCache::setKeepsPixels(bool keep) {
     removeAllTextures();
 }
 
+bool TextureCache::removeTexture(const std::string& file) {
+    const auto found = _textures.find(keyFor(file));
+    if (found == _textures.end()) return false;
+    // Every spelling that found it must miss now, or it would hand out a texture that may be gone.
+    const Texture2D* texture = found->second.get();
+    std::erase_if(_byName, [texture](const auto& name) { return name.second == texture; });
+    _textures.erase(found);
+    return true;
+}
+
 void TextureCache::removeAllTextures() {
     _byName.clear();
     _textures.clear();

@@ -52,6 +52,11 @@ public:
     /// A change empties the cache (`removeAllTextures`), so no texture of the other kind is found.
     void setKeepsPixels(bool keep);
     bool keepsPixels() const { return _keepsPixels; }
+    /// Drops the cache's reference to the texture of `file` (a name the search paths resolve, or a
+    /// full path), for the pictures of a screen that is gone for good: the texture is freed once
+    /// the sprites that still show it let go (a picture in a page gives its room back then), and a
+    /// later request decodes the file again. False when the cache holds no texture of `file`.
+    bool removeTexture(const std::string& file);
     /// Drops the cache's reference to every texture; loads still running complete as usual.
     void removeAllTextures();
     size_t textureCount() const { return _textures.size(); }

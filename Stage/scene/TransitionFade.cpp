@@ -42,6 +42,11 @@ void TransitionFade::step(float dt) {
         _swapped = true;
         _outgoing->exitTree();
         _incoming->enterTree();
+        // Never drawn again: freed with the frame's other objects, before the incoming scene's
+        // first draw, so the two scenes' pictures are never held at once.
+        _outgoing->retain();
+        _outgoing->autorelease();
+        _outgoing.reset();
     }
 }
 

@@ -10,11 +10,13 @@ namespace stage {
 class DrawList;
 
 /// A change of scene through black: the outgoing scene fades to black over the first half, the
-/// scenes swap at full black (the outgoing one exits, then the incoming one enters), and the
-/// incoming scene fades in from black over the second half. The engine owns it while it runs.
+/// scenes swap at full black (the outgoing one exits, then the incoming one enters, and the
+/// outgoing one is let go, to be freed at the end of that frame), and the incoming scene fades in
+/// from black over the second half. The engine owns it while it runs.
 class TransitionFade {
 public:
-    /// Holds a reference to each scene; `outgoing` is on stage, `incoming` is not. `seconds` > 0.
+    /// Holds a reference to each scene (to the outgoing one until the swap); `outgoing` is on
+    /// stage, `incoming` is not. `seconds` > 0.
     TransitionFade(Scene* outgoing, Scene* incoming, float seconds);
     /// Starts already `darkness` (0..1) of the way to black, as when one change follows another.
     TransitionFade(Scene* outgoing, Scene* incoming, float seconds, float darkness);
@@ -30,6 +32,7 @@ public:
     /// Before the swap, replaces the scene to come (the one given before never enters).
     void setIncoming(Scene* incoming);
     Scene* getIncoming() const { return _incoming.get(); }
+    /// Null once the scenes have swapped.
     Scene* getOutgoing() const { return _outgoing.get(); }
     /// The scene drawn now: the outgoing one until the swap, then the incoming one.
     Scene* getShownScene() const;

@@ -9,6 +9,7 @@
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
 #include "Stage/actions/CallFunc.h"
+#include "Stage/render/TextureCache.h"
 #include "Stage/ui/ImageView.h"
 #include "Stage/ui/LoadingBar.h"
 #include "Stage/ui/Text.h"
@@ -33,6 +34,12 @@ void GUILoading::initGUI() {
     g_gameSound->loadGameSound();
     // Loading begins at the first frame after the screen is on stage.
     runAction(stage::CallFunc::create([this] { startLoading(); }));
+}
+
+void GUILoading::onExit() {
+    BaseLayer::onExit();
+    for (std::string_view file : kStartScreenPictures)
+        stage::TextureCache::instance().removeTexture(std::string(file));
 }
 
 void GUILoading::startLoading() {

@@ -8,6 +8,7 @@
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/render/TextureCache.h"
+#include "Stage/scene/Sprite.h"
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/core/EngineFixture.h"
 #include "tests/Stage/io/TempFolder.h"
@@ -69,6 +70,40 @@ TEST_F(TextureCacheTest, OneFileIsOneTextureWhateverItsSpelling) {
     EXPECT_EQ(cache().addImage(fixture("../fixtures/./badge.png")), first);
     EXPECT_EQ(cache().getTextureForKey(fixture("badge.png")), first);
     EXPECT_EQ(cache().textureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, ARemovedTextureLivesWhileShownAndALaterRequestLoadsTheFileAgain) {
+    const std::string file = fixture("badge.png");
+    const std::string otherSpelling = fixture("../fixtures/./badge.png");
+    RefPtr<Sprite> shown(Sprite::create(file));
+    ASSERT_TRUE(shown);
+    Texture2D* badge = shown->getTexture();
+    ASSERT_EQ(cache().addImage(otherSpelling), badge);
+    ASSERT_TRUE(badge->isInPage());
+    const RefPtr<Texture2D> page(const_cast<Texture2D*>(badge->drawnTexture()));
+    const int picturesInPage = page->pictureCount();
+    const size_t cached = cache().textureCount();
+    // Only the cache and the sprite hold it from here on.
+    AutoreleasePool::instance().drain();
+
+    EXPECT_TRUE(cache().removeTexture(otherSpelling));
+    EXPECT_EQ(cache().textureCount(), cached - 1);
+    // Neither name finds it any more, but the sprite still shows it, held by the sprite alone.
+    EXPECT_EQ(cache().getTextureForKey(file), nullptr);
+    EXPECT_EQ(cache().getTextureForKey(otherSpelling), nullptr);
+    EXPECT_EQ(shown->getTexture(), badge);
+    EXPECT_EQ(badge->getReferenceCount(), 1u);
+    EXPECT_EQ(page->pictureCount(), picturesInPage);
+
+    // The sprite goes, and the picture's room in its page with it.
+    shown = nullptr;
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(page->pictureCount(), picturesInPage - 1);
+
+    EXPECT_FALSE(cache().removeTexture(file)) << "nothing left to remove";
+    EXPECT_FALSE(cache().removeTexture(fixture("nowhere.png")));
+    ASSERT_NE(cache().addImage(file), nullptr) << "a later request loads the file again";
+    EXPECT_EQ(cache().textureCount(), cached);
 }
 
 TEST_F(TextureCacheTest, AFileThatCannotBeLoadedGivesNothingAndOneLine) {

@@ -43,6 +43,8 @@ TEST_F(SceneTest, ReplaceFadesThroughBlackAndSwapsAtFullBlack) {
         const Lines swaps = {"exit first", "enter second"};
         EXPECT_EQ(linesStartingWith("e"), frame < 9 ? Lines{} : swaps)
             << "swapped at full black, frame " << frame;
+        // Freed at the end of the swap's frame, before the new scene is first drawn.
+        EXPECT_EQ(linesStartingWith("free "), frame < 9 ? Lines{} : Lines{"free first"}) << "frame " << frame;
     }
     const std::vector<int> expectedAlphas = {0,   28,  57,  85,  113, 142, 170, 198, 227, 255,
                                              227, 198, 170, 142, 113, 85,  57,  28,  0};
@@ -52,8 +54,7 @@ TEST_F(SceneTest, ReplaceFadesThroughBlackAndSwapsAtFullBlack) {
     for (int frame = 9; frame < 19; ++frame) EXPECT_EQ(shown[frame], "draw second") << frame;
     EXPECT_FALSE(Engine::instance().isSceneChanging());
     EXPECT_TRUE(second->isRunning());
-    EXPECT_EQ(linesStartingWith("free "), (Lines{"free first"}))
-        << "the old scene is freed when the fade ends";
+    EXPECT_EQ(linesStartingWith("free "), (Lines{"free first"})) << "freed once";
 }
 
 TEST_F(SceneTest, SecondReplaceBeforeBlackTakesThePlaceOfTheWaitingScene) {

@@ -182,6 +182,16 @@ TEST_F(GUILoadingTest, TheLogoLeadsToTheLoadingScreenWhichLeadsToTheGameScreen) 
         EXPECT_NE(stage::TextureCache::instance().getTextureForKey(std::string(file)), nullptr) << file;
     runFor(0.5f);
     EXPECT_EQ(g_layerMgr->getMainLayer()->getParent(), engine().getRunningScene());
+    // The start screens' pictures left the cache with the loading screen, and the game screen
+    // never asks for them again; the rest of the list stays for it.
+    const auto& startPictures = GUILoading::kStartScreenPictures;
+    for (std::string_view file : res) {
+        const bool startPicture = std::find(startPictures.begin(), startPictures.end(), file) != startPictures.end();
+        EXPECT_EQ(stage::TextureCache::instance().getTextureForKey(std::string(file)) != nullptr, !startPicture)
+            << file;
+    }
+    for (std::string_view file : startPictures)
+        EXPECT_NE(std::find(res.begin(), res.end(), file), res.end()) << file << " is not preloaded";
     // The loading screen also preloaded the sounds, and the music started after them.
     ASSERT_TRUE(stepUntil([] { return g_soundMgr->musicId() != -1; }));
     EXPECT_EQ(g_soundMgr->preloadedCount(), static_cast<int>(sounds.size()));
