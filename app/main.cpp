@@ -1,4 +1,7 @@
 #include <iostream>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "app/DesktopRun.h"
 #include "app/ProgramOptions.h"
@@ -8,6 +11,12 @@
 
 // The vantor program: the game in a window, or headless in virtual time for scripted play.
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Large blocks (decoded pictures, picture pages' copies) go back to the system when freed. By
+    // default glibc raises this threshold to the size of the first such block freed and keeps the
+    // later ones in its heaps, which held 7 MB of the desktop game's peak.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     ProgramOptions options;
     if (const std::optional<int> status = ProgramOptions::parse(argc, argv, options, std::cout, std::cerr))
         return *status;
