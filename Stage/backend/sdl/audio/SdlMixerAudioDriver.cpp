@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <utility>
 
 #include "Stage/base/Log.h"
@@ -60,6 +61,18 @@ bool openMixer(const char* systemDriver) {
     // A later open chooses afresh.
     if (systemDriver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
     return opened;
+}
+
+const std::thread::id g_mainThread = std::this_thread::get_id();
+
+// SDL keeps each thread's last error text in memory it frees only for the threads it made, and
+// the mixer's loaders set one even when they succeed. The engine's workers decode here, so each
+// gives that memory back as it ends; the main thread's goes with SDL itself.
+void releaseSdlErrorAtThreadEnd() {
+    struct Release {
+        ~Release() { SDL_TLSCleanup(); }
+    };
+    if (std::this_thread::get_id() != g_mainThread) thread_local Release release;
 }
 
 }  // namespace
@@ -123,6 +136,7 @@ SdlMixerAudioDriver::~SdlMixerAudioDriver() {
 }
 
 std::shared_ptr<const AudioClip> SdlMixerAudioDriver::decode(const std::string& fullPath) {
+    releaseSdlErrorAtThreadEnd();
     std::lock_guard lock(_decodeMutex);
     if (auto stream = openStream(fullPath)) return stream;
     return decodeWhole(fullPath);
