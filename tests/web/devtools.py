@@ -150,13 +150,26 @@ class Page:
                 return
             self._receive(timeout=left)
 
+    # What a command meets while a navigation or a reload replaces the page's document.
+    NAVIGATING = ("Inspected target navigated or closed", "Cannot find context with specified id",
+                  "Execution context was destroyed")
+
     def wait_for(self, what, condition, timeout):
-        """Takes in events until `condition()` holds; fails after `timeout` seconds."""
+        """Takes in events until `condition()` holds; fails after `timeout` seconds. A condition
+        asked while the page's document is being replaced does not hold yet."""
         deadline = time.monotonic() + timeout
-        while not condition():
+        while not self._holds(condition):
             if time.monotonic() > deadline:
                 raise DevToolsError(f"waited {timeout} s for {what}")
             self._receive(timeout=0.1)
+
+    def _holds(self, condition):
+        try:
+            return condition()
+        except DevToolsError as error:
+            if any(text in str(error) for text in self.NAVIGATING):
+                return False
+            raise
 
     def evaluate(self, expression):
         """The JSON value of a JavaScript expression in the page (promises awaited)."""
