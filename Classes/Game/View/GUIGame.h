@@ -29,7 +29,7 @@ class ImagePiece;
 /// the outline of every piece: a white line inside each side that faces another piece, the ghost,
 /// a wall or the floor, and a line in the piece's colour over each joint between two cells of one
 /// piece, so that the four cells read as one block even after rows were cleared. Each repaint reads
-/// every cell from the model once (`World::getPiece`), re-dresses only the cells whose picture or
+/// every cell from the model once, a row at a time (`Grid::row`), re-dresses only the cells whose picture or
 /// outline changed and re-strokes only their lines (each shown cell's lines live in a slot of its
 /// own in the line layer, by view index), and allocates nothing.
 /// Cells and lines hang in one `stage::CachedLayer` on "imgBG", over the backdrop, the board's
@@ -237,9 +237,9 @@ private:
     int _runningRowClears = 0;
     /// The name of the first control `initGUI` did not find, empty when all were there.
     std::string _missingControl;
-    /// Bookkeeping of the row events of the lock under way, read once they are all in.
     /// From the game over until the next game is set up.
     bool _gameEnded = false;
+    /// Bookkeeping of the row events of the lock under way, read once they are all in.
     bool _rowCheckPending = false;
     int _rowClearsStartedInLock = 0;
     bool _rowWithoutEffectInLock = false;
