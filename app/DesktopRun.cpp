@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "BaseCode/Platforms/PlatformUtils.h"
+#include "Engine/Platforms/PlatformUtils.h"
 #include "Stage/backend/sdl/DesktopApp.h"
 #include "Stage/core/Engine.h"
 #include "Stage/host/DesktopHostMethods.h"

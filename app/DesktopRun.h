@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "Engine/AppLauncher.h"
+#include "Shell/AppLauncher.h"
 #include "app/DesktopKeys.h"
 #include "app/ProgramOptions.h"
 

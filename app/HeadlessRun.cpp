@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
-#include "Engine/AppLauncher.h"
 #include "Engine/Layer/LayerMgr.h"
-#include "Game/Model/GameIds.h"
-#include "Game/Model/World.h"
+#include "Engine/Screen/BaseLayer.h"
+#include "Model/GameIds.h"
+#include "Model/World.h"
+#include "Shell/AppLauncher.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/core/Engine.h"
 #include "Stage/render/DrawList.h"

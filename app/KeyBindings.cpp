@@ -3,10 +3,10 @@
 #include <array>
 #include <utility>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
 #include "Engine/Layer/LayerMgr.h"
-#include "Game/Model/GameIds.h"
-#include "Game/Model/World.h"
+#include "Engine/Screen/BaseLayer.h"
+#include "Model/GameIds.h"
+#include "Model/World.h"
 
 namespace {
 

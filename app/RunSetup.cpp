@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Engine/GameEngine.h"
-#include "Game/Model/GenerateBrick.h"
+#include "Model/GenerateBrick.h"
+#include "Shell/GameEngine.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"

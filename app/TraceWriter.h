@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "Game/Model/ModelObserver.h"
+#include "Model/ModelObserver.h"
 
 class World;
 

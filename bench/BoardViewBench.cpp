@@ -12,14 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "BaseCode/Timer/AsyncTimer.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
 #include "Engine/User/UserInfo.h"
-#include "Game/Model/GenerateBrick.h"
-#include "Game/Model/Utility.h"
-#include "Game/Model/World.h"
+#include "Framework/Timer/AsyncTimer.h"
 #include "Game/View/GUIGame.h"
+#include "Model/GenerateBrick.h"
+#include "Model/Utility.h"
+#include "Model/World.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <chrono>
 
-#include "Game/Model/Utility.h"
-#include "Game/Model/World.h"
 #include "Game/View/GUIGame.h"
+#include "Model/Utility.h"
+#include "Model/World.h"
 
 /// The sum of the kinds of the 21 x 10 visible cells, so that no read can be left out.
 inline long long readVisibleCells() {

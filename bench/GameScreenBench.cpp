@@ -28,15 +28,15 @@
 #include <utility>
 #include <vector>
 
-#include "Engine/AppLauncher.h"
-#include "Engine/GameEngine.h"
 #include "Engine/Layer/LayerMgr.h"
-#include "Game/Model/GameIds.h"
-#include "Game/Model/GameLogic.h"
-#include "Game/Model/GenerateBrick.h"
-#include "Game/Model/Utility.h"
-#include "Game/Model/World.h"
 #include "Game/View/GUIGame.h"
+#include "Model/GameIds.h"
+#include "Model/GameLogic.h"
+#include "Model/GenerateBrick.h"
+#include "Model/Utility.h"
+#include "Model/World.h"
+#include "Shell/AppLauncher.h"
+#include "Shell/GameEngine.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/backend/headless/OffscreenContext.h"
 #include "Stage/base/AutoreleasePool.h"

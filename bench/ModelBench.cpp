@@ -9,13 +9,13 @@
 #include <chrono>
 #include <vector>
 
-#include "BaseCode/Timer/AsyncTimer.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
 #include "Engine/User/UserInfo.h"
-#include "Game/Model/GameIds.h"
-#include "Game/Model/GenerateBrick.h"
-#include "Game/Model/World.h"
+#include "Framework/Timer/AsyncTimer.h"
+#include "Model/GameIds.h"
+#include "Model/GenerateBrick.h"
+#include "Model/World.h"
 #include "Stage/base/Log.h"
 #include "bench/CellReadFloor.h"
 

@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "Classes/Game/Model/GameTables.h"
 #include "Engine/GUI/AsyncImageLoader.h"
+#include "Model/GameTables.h"
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/backend/sdl/FramePacer.h"
 #include "Stage/base/AutoreleasePool.h"

@@ -2,7 +2,7 @@
 // record that loads to the same values.
 #include <filesystem>
 
-#include "Classes/Engine/User/UserInfo.h"
+#include "Engine/User/UserInfo.h"
 #include "Stage/io/KeyValueStore.h"
 #include "fuzz/FuzzWorld.h"
 

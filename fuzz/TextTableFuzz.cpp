@@ -1,5 +1,5 @@
 // The text tables: a table file of any bytes loads, and every key it defines looks up.
-#include "Classes/Engine/Localization/LocalizedString.h"
+#include "Engine/Localization/LocalizedString.h"
 #include "fuzz/FuzzWorld.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

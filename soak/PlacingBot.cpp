@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "Game/Model/Grid.h"
-#include "Game/Model/Utility.h"
-#include "Game/Model/World.h"
+#include "Model/Grid.h"
+#include "Model/Utility.h"
+#include "Model/World.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
-#include "Game/Model/GameIds.h"
-#include "Game/Model/World.h"
+#include "Engine/Screen/BaseLayer.h"
 #include "Game/View/GUIEndGame.h"
 #include "Game/View/GUIGame.h"
+#include "Model/GameIds.h"
+#include "Model/World.h"
 #include "Stage/ui/Button.h"
 #include "soak/PlacingBot.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "BaseCode/Animation/AnimationMgr.h"
-#include "Classes/Game/Model/GameTables.h"
+#include "Engine/Animation/AnimationMgr.h"
 #include "Game/View/Spine2D.h"
+#include "Model/GameTables.h"
 #include "Stage/anim/ArmatureFactory.h"
 #include "Stage/anim/TextureAtlas.h"
 #include "Stage/base/RefPtr.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Engine/GUI/GUIDialog.h"
 #include "Engine/GUI/GUILoading.h"
+#include "Engine/Screen/GUIDialog.h"
 #include "Stage/anim/SkeletonAnimation.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/core/Engine.h"

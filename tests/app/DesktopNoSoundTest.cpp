@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Game/Model/World.h"
+#include "Model/World.h"
 #include "Stage/backend/sdl/DesktopApp.h"
 #include "app/DesktopRun.h"
 #include "tests/Stage/base/LogCapture.h"

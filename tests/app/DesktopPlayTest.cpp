@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string>
 
-#include "Game/Model/Utility.h"
-#include "Game/Model/World.h"
+#include "Model/Utility.h"
+#include "Model/World.h"
 #include "Stage/backend/sdl/DesktopApp.h"
 #include "app/DesktopRun.h"
 #include "tests/Stage/backend/sdl/ExternalTool.h"

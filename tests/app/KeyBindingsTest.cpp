@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Engine/Screen/BaseLayer.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/RefPtr.h"
 #include "app/KeyBindings.h"
-#include "tests/Classes/Game/Model/ModelFixture.h"
+#include "tests/Classes/Model/ModelFixture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/TraceWriter.h"
-#include "tests/Classes/Game/Model/ModelFixture.h"
+#include "tests/Classes/Model/ModelFixture.h"
 
 namespace {
 

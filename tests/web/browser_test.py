@@ -28,7 +28,7 @@ POINTS_PER_CSS_PIXEL = 720 / VIEWPORT_WIDTH
 # The drag that moves the piece by one column.
 COLUMN_POINTS = 44
 
-# The model's actions, as the game numbers them (Game/Model/GameIds.h).
+# The model's actions, as the game numbers them (Model/GameIds.h).
 MOVE_RIGHT = 1
 HARD_DROP = 6
 ROTATE = 7

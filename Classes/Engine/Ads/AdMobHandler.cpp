@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "BaseCode/Utils/GameLog.h"
 #include "Engine/BuildSettings.h"
+#include "Framework/Utils/GameLog.h"
 #include "Stage/host/Ads.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "Engine/GUI/AsyncImageLoader.h"
 
-#include "BaseCode/Utils/GameLog.h"
+#include "Framework/Utils/GameLog.h"
 #include "Stage/render/TextureCache.h"
 
 AsyncImageLoader::AsyncImageLoader(std::vector<std::string> files, ImageLoaded onImageLoaded,

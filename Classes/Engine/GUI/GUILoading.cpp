@@ -3,11 +3,11 @@
 #include <cassert>
 #include <vector>
 
-#include "BaseCode/Timer/AsyncTimer.h"
-#include "BaseCode/Utils/GameLog.h"
-#include "Classes/Game/Model/GameTables.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
+#include "Framework/Timer/AsyncTimer.h"
+#include "Framework/Utils/GameLog.h"
+#include "Model/GameTables.h"
 #include "Stage/actions/CallFunc.h"
 #include "Stage/render/TextureCache.h"
 #include "Stage/ui/ImageView.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
 #include "Engine/GUI/AsyncImageLoader.h"
+#include "Engine/Screen/BaseLayer.h"
 
 namespace stage {
 class ImageView;

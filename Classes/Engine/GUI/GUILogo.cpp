@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "BaseCode/Animation/AnimationMgr.h"
+#include "Engine/Animation/AnimationMgr.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Stage/core/Engine.h"
 

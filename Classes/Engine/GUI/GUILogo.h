@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Engine/Screen/BaseLayer.h"
 
 /// The first screen (id 1): plays the studio logo animation once in the middle of the visible
 /// area and then asks the screen manager for the loading screen.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BaseCode/BaseMessage/Payload.h"
+#include "Framework/Message/Payload.h"
 
 /// What the layer manager needs of the screen that is on stage: it receives every UI event
 /// (ids 1000 and above) the game posts.

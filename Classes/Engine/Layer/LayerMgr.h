@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "BaseCode/BaseMessage/Payload.h"
 #include "Engine/Layer/IMainScreen.h"
-#include "Game/Model/ModelOutlets.h"
+#include "Framework/Message/Payload.h"
+#include "Model/ModelOutlets.h"
 
 class BaseLayer;
 class GUIDialog;

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "BaseCode/Utils/GameLog.h"
 #include "Engine/User/UserInfo.h"
+#include "Framework/Utils/GameLog.h"
 #include "Stage/io/FileUtils.h"
 
 namespace {

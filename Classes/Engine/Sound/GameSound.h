@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "Game/Model/ModelOutlets.h"
+#include "Model/ModelOutlets.h"
 
 /// The sound facade the rest of the game calls. It applies the user's switches (`g_userInfo`:
 /// music plays only when `enableMusic` is 1, effects only when `enableSound` is 1), chooses the

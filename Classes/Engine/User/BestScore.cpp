@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "BaseCode/Utils/GameLog.h"
+#include "Framework/Utils/GameLog.h"
 #include "Stage/io/KeyValueStore.h"
 
 int64_t BestScore::load(const stage::KeyValueStore& store) {

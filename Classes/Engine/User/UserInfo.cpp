@@ -5,9 +5,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include "BaseCode/Utils/GameLog.h"
-#include "BaseCode/Utils/Utils.h"
-#include "Game/Model/GameTables.h"
+#include "Framework/Utils/GameLog.h"
+#include "Framework/Utils/Utils.h"
+#include "Model/GameTables.h"
 #include "Stage/io/KeyValueStore.h"
 
 std::unique_ptr<UserInfo> g_userInfo;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "BaseCode/Utils/GameLog.h"
-#include "Game/Model/GameIds.h"
-#include "Game/Model/World.h"
+#include "Framework/Utils/GameLog.h"
+#include "Model/GameIds.h"
+#include "Model/World.h"
 
 GameInput* GameInput::getInstance() {
     static GameInput instance;

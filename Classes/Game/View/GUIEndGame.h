@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Engine/Screen/BaseLayer.h"
 
 /// The game-over popup (id 103, "res/GUIEndGame.csb"), shown over the game screen when the model
 /// reports the end of the game. It shows the game's final score and the best score so far (marked

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
-#include "Game/Model/Piece.h"
+#include "Engine/Screen/BaseLayer.h"
+#include "Model/Piece.h"
 #include "Stage/math/Color3B.h"
 #include "Stage/math/Rect.h"
 #include "Stage/math/Size.h"

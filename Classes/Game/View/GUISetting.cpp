@@ -1,10 +1,10 @@
 #include "Game/View/GUISetting.h"
 
-#include "BaseCode/Utils/GameLog.h"
 #include "Engine/Sound/GameSound.h"
 #include "Engine/User/UserInfo.h"
-#include "Game/Model/GameIds.h"
-#include "Game/Model/World.h"
+#include "Framework/Utils/GameLog.h"
+#include "Model/GameIds.h"
+#include "Model/World.h"
 #include "Stage/ui/Button.h"
 
 void GUISetting::initGUI() {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Engine/Screen/BaseLayer.h"
 
 namespace stage {
 class Button;

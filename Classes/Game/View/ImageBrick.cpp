@@ -1,6 +1,6 @@
 #include "Game/View/ImageBrick.h"
 
-#include "Game/Model/BrickType.h"
+#include "Model/BrickType.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Game/View/Spine2D.h"
 
-#include "BaseCode/Utils/GameLog.h"
+#include "Framework/Utils/GameLog.h"
 #include "Stage/actions/DelayTime.h"
 #include "Stage/actions/RemoveSelf.h"
 #include "Stage/actions/Sequence.h"

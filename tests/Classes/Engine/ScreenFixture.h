@@ -9,15 +9,15 @@
 #include <string>
 #include <thread>
 
-#include "BaseCode/Animation/AnimationMgr.h"
-#include "BaseCode/Timer/AsyncTimer.h"
-#include "Classes/Game/Model/GameTables.h"
+#include "Engine/Animation/AnimationMgr.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Localization/LocalizedString.h"
 #include "Engine/Sound/GameSound.h"
 #include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
-#include "Game/Model/World.h"
+#include "Framework/Timer/AsyncTimer.h"
+#include "Model/GameTables.h"
+#include "Model/World.h"
 #include "Stage/core/Engine.h"
 #include "Stage/core/View.h"
 #include "Stage/render/TextureCache.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Engine/GUI/AsyncImageLoader.h"
-#include "Engine/GUI/GUIDialog.h"
 #include "Engine/GUI/GUILoading.h"
 #include "Engine/GUI/GUILogo.h"
+#include "Engine/Screen/GUIDialog.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/ui/Button.h"
 #include "Stage/ui/LoadingBar.h"

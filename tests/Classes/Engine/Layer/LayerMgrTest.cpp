@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
-#include "Engine/GUI/GUIDialog.h"
 #include "Engine/GUI/GUILogo.h"
 #include "Engine/Localization/LocalizedString.h"
+#include "Engine/Screen/BaseLayer.h"
+#include "Engine/Screen/GUIDialog.h"
 #include "Game/View/GUISetting.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/ui/Text.h"
-#include "tests/Classes/BaseCode/BaseGUI/RecordingLayer.h"
+#include "tests/Classes/Engine/Screen/RecordingLayer.h"
 #include "tests/Classes/Engine/ScreenFixture.h"
 #include "tests/Stage/base/LogCapture.h"
 

@@ -6,7 +6,7 @@
 #include "Game/Controller/GameInput.h"
 #include "Stage/input/Touch.h"
 #include "Stage/math/Vec2.h"
-#include "tests/Classes/Game/Model/ModelFixture.h"
+#include "tests/Classes/Model/ModelFixture.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "Game/Controller/GameInput.h"
-#include "Game/Model/GameIds.h"
-#include "Game/Model/GenerateBrick.h"
-#include "Game/Model/Grid.h"
-#include "Game/Model/Utility.h"
-#include "Game/Model/World.h"
 #include "Game/View/GUIGame.h"
 #include "Game/View/ImagePiece.h"
+#include "Model/GameIds.h"
+#include "Model/GenerateBrick.h"
+#include "Model/Grid.h"
+#include "Model/Utility.h"
+#include "Model/World.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/host/Ads.h"
 #include "Stage/render/TextureCache.h"

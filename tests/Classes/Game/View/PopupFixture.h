@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "BaseCode/BaseGUI/BaseLayer.h"
+#include "Engine/Screen/BaseLayer.h"
 #include "Game/Controller/GameInput.h"
-#include "Game/Model/GameIds.h"
-#include "Game/Model/GenerateBrick.h"
-#include "Game/Model/World.h"
+#include "Model/GameIds.h"
+#include "Model/GenerateBrick.h"
+#include "Model/World.h"
 #include "Stage/backend/headless/audio/HeadlessAudioDriver.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/io/KeyValueStore.h"
