@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "Engine/GUI/AsyncImageLoader.h"
-#include "Model/GameTables.h"
+#include "Engine/GameFiles.h"
 #include "Stage/backend/common/SdlPictureCodec.h"
 #include "Stage/backend/sdl/FramePacer.h"
 #include "Stage/base/AutoreleasePool.h"

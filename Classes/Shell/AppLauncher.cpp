@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "Engine/Ads/AdMobHandler.h"
-#include "Model/GameTables.h"
+#include "Engine/GameFiles.h"
 #include "Shell/GameClient.h"
 #include "Stage/audio/AudioEngine.h"
 #include "Stage/core/ContextAttributes.h"

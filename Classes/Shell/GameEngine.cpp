@@ -1,6 +1,7 @@
 #include "Shell/GameEngine.h"
 
 #include "Engine/Animation/AnimationMgr.h"
+#include "Engine/GameFiles.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Localization/LocalizedString.h"
 #include "Engine/Message/GameMessage.h"
@@ -12,7 +13,6 @@
 #include "Framework/Message/Subject.h"
 #include "Framework/Timer/AsyncTimer.h"
 #include "Game/Controller/GameInput.h"
-#include "Model/GameTables.h"
 #include "Model/World.h"
 #include "Shell/GameClient.h"
 #include "Stage/base/Log.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Engine/Animation/AnimationMgr.h"
+#include "Engine/GameFiles.h"
 #include "Game/View/Spine2D.h"
-#include "Model/GameTables.h"
 #include "Stage/anim/ArmatureFactory.h"
 #include "Stage/anim/TextureAtlas.h"
 #include "Stage/base/RefPtr.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "Model/GameTables.h"
+#include "Engine/GameFiles.h"
 #include "Stage/audio/AudioEngine.h"
 #include "Stage/backend/headless/OffscreenContext.h"
 #include "Stage/render/ShaderProgram.h"

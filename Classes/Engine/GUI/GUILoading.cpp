@@ -3,11 +3,11 @@
 #include <cassert>
 #include <vector>
 
+#include "Engine/GameFiles.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
 #include "Framework/Timer/AsyncTimer.h"
 #include "Framework/Utils/GameLog.h"
-#include "Model/GameTables.h"
 #include "Stage/actions/CallFunc.h"
 #include "Stage/render/TextureCache.h"
 #include "Stage/ui/ImageView.h"

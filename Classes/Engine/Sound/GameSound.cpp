@@ -2,10 +2,10 @@
 
 #include <cassert>
 
+#include "Engine/GameFiles.h"
 #include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
 #include "Framework/Utils/Utils.h"
-#include "Model/GameTables.h"
 #include "Stage/base/Log.h"
 #include "Stage/host/Device.h"
 

@@ -5,9 +5,9 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "Engine/GameFiles.h"
 #include "Framework/Utils/GameLog.h"
 #include "Framework/Utils/Utils.h"
-#include "Model/GameTables.h"
 #include "Stage/io/KeyValueStore.h"
 
 std::unique_ptr<UserInfo> g_userInfo;

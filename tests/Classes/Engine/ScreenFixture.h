@@ -10,13 +10,13 @@
 #include <thread>
 
 #include "Engine/Animation/AnimationMgr.h"
+#include "Engine/GameFiles.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Localization/LocalizedString.h"
 #include "Engine/Sound/GameSound.h"
 #include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
 #include "Framework/Timer/AsyncTimer.h"
-#include "Model/GameTables.h"
 #include "Model/World.h"
 #include "Stage/core/Engine.h"
 #include "Stage/core/View.h"
