@@ -13,6 +13,7 @@
 #include "Framework/Message/Subject.h"
 #include "Framework/Timer/AsyncTimer.h"
 #include "Game/Controller/GameInput.h"
+#include "Game/View/GameScreens.h"
 #include "Model/World.h"
 #include "Shell/GameClient.h"
 #include "Stage/base/Log.h"
@@ -44,6 +45,7 @@ void GameEngine::init(stage::KeyValueStore* settingsStore) {
     g_gameSound = GameSound::create();
     g_feedback = g_gameSound.get();
     created("g_gameSound");
+    GameScreens::install();
     g_layerMgr = LayerMgr::create();
     g_uiEvents = g_layerMgr.get();
     created("g_layerMgr");

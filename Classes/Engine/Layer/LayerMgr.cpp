@@ -1,21 +1,37 @@
 #include "Engine/Layer/LayerMgr.h"
 
-#include "Engine/GUI/GUILoading.h"
-#include "Engine/GUI/GUILogo.h"
 #include "Engine/Localization/LocalizedString.h"
 #include "Engine/Screen/BaseLayer.h"
 #include "Engine/Screen/GUIDialog.h"
 #include "Framework/Utils/GameLog.h"
-#include "Game/View/GUIEndGame.h"
-#include "Game/View/GUIGame.h"
-#include "Game/View/GUISetting.h"
 #include "Stage/core/Engine.h"
 #include "Stage/scene/Scene.h"
 
 std::unique_ptr<LayerMgr> g_layerMgr;
 
+namespace {
+
+LayerMgr::ScreenFactory& screenFactory() {
+    static LayerMgr::ScreenFactory factory;
+    return factory;
+}
+
+}  // namespace
+
 std::unique_ptr<LayerMgr> LayerMgr::create() {
     return std::make_unique<LayerMgr>();
+}
+
+LayerMgr::LayerMgr() {
+    BaseLayer::setGoneHook(this, [this](const IMainScreen* screen) { forgetScreen(screen); });
+}
+
+LayerMgr::~LayerMgr() {
+    BaseLayer::clearGoneHook(this);
+}
+
+void LayerMgr::setScreenFactory(ScreenFactory factory) {
+    screenFactory() = std::move(factory);
 }
 
 std::string LayerMgr::layoutFileOf(int id) {
@@ -39,32 +55,16 @@ std::string LayerMgr::layoutFileOf(int id) {
 
 BaseLayer* LayerMgr::createScreen(int id) {
     const std::string file = layoutFileOf(id);
-    BaseLayer* screen = nullptr;
-    switch (id) {
-        case LAYER_LOGO:
-            screen = GUILogo::create(id, file);
-            break;
-        case LAYER_LOADING:
-            screen = GUILoading::create(id, file);
-            break;
-        case LAYER_DIALOG:
-            screen = GUIDialog::create(id, file);
-            break;
-        case LAYER_GAME:
-            screen = GUIGame::create(id, file);
-            break;
-        case LAYER_SETTING:
-            screen = GUISetting::create(id, file);
-            break;
-        case LAYER_END_GAME:
-            screen = GUIEndGame::create(id, file);
-            break;
-        default:
-            LOG_ERROR("no screen has the id %d", id);
-            return nullptr;
+    if (file.empty()) {
+        LOG_ERROR("no screen has the id %d", id);
+        return nullptr;
+    }
+    if (!screenFactory()) {
+        LOG_ERROR("screen %d not made: no screen factory is registered", id);
+        return nullptr;
     }
     // The screen's own init has logged why it could not be made.
-    return screen;
+    return screenFactory()(id, file);
 }
 
 void LayerMgr::update(float dt) {

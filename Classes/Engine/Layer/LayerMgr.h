@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "Engine/Layer/IMainScreen.h"
+#include "Engine/Screen/IMainScreen.h"
 #include "Framework/Message/Payload.h"
 #include "Model/ModelOutlets.h"
 
@@ -37,8 +37,19 @@ public:
     /// Text key of the notice that the game's files are incomplete.
     static constexpr const char* kMissingFilesText = "MSG_MISSING_FILES";
 
-    /// A manager with no main screen.
+    /// Makes the screen of `id` from its layout file, or returns nullptr (its own init has said
+    /// why). The game registers the one that knows its screens at start-up.
+    using ScreenFactory = std::function<BaseLayer*(int id, const std::string& layoutFile)>;
+
+    /// A manager with no main screen. It forgets a main screen that goes away.
     static std::unique_ptr<LayerMgr> create();
+    LayerMgr();
+    ~LayerMgr() override;
+    LayerMgr(const LayerMgr&) = delete;
+    LayerMgr& operator=(const LayerMgr&) = delete;
+
+    /// The factory every screen comes from from now on (`createScreen`), for every manager.
+    static void setScreenFactory(ScreenFactory factory);
 
     /// Forwards `dt` (seconds) to the main screen's per-frame update when its id is above 0: the
     /// only per-frame call a screen gets. Called every frame by the application.
@@ -89,8 +100,9 @@ public:
     /// Drops `screen` if it is the main screen; screens call it as they go away.
     void forgetScreen(const IMainScreen* screen);
 
-    /// A new screen of `id` from its layout file (autoreleased), or nullptr after an error line
-    /// when the id is unknown or the layout does not load.
+    /// A new screen of `id` from its layout file (autoreleased), made by the registered factory, or
+    /// nullptr after an error line when the id is unknown, no factory is registered or the layout
+    /// does not load.
     static BaseLayer* createScreen(int id);
     /// The layout file of screen `id`, or an empty string for an unknown id.
     static std::string layoutFileOf(int id);

@@ -5,7 +5,6 @@
 #include <typeinfo>
 #include <vector>
 
-#include "Engine/Layer/LayerMgr.h"
 #include "Engine/Screen/ModalLayer.h"
 #include "Engine/Screen/TreeFadeIn.h"
 #include "Engine/Screen/TreeFadeOut.h"
@@ -41,6 +40,17 @@ constexpr float kDesignHeight = 1280.0f;
 constexpr float kKeyboardUpSeconds = 0.225f;
 constexpr float kKeyboardDownSeconds = 0.175f;
 
+struct GoneHookSlot {
+    const void* owner = nullptr;
+    BaseLayer::GoneHook hook;
+};
+
+// A function's static, so that screens released while the process ends still find it.
+GoneHookSlot& goneHookSlot() {
+    static GoneHookSlot slot;
+    return slot;
+}
+
 int tagOf(stage::Ref* sender) {
     auto* node = dynamic_cast<stage::Node*>(sender);
     return node ? node->getTag() : stage::Node::kInvalidTag;
@@ -60,7 +70,15 @@ BaseLayer::~BaseLayer() {
     if (touchListener) dispatcher.removeEventListener(touchListener);
     if (keyListener) dispatcher.removeEventListener(keyListener);
     // The manager keeps a plain pointer to the main screen; it must not outlive the screen.
-    if (g_layerMgr) g_layerMgr->forgetScreen(this);
+    if (const GoneHookSlot& slot = goneHookSlot(); slot.hook) slot.hook(this);
+}
+
+void BaseLayer::setGoneHook(const void* owner, GoneHook hook) {
+    goneHookSlot() = {owner, std::move(hook)};
+}
+
+void BaseLayer::clearGoneHook(const void* owner) {
+    if (goneHookSlot().owner == owner) goneHookSlot() = {};
 }
 
 // --- Initialisation and layout -------------------------------------------------------------------

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "Engine/Layer/IMainScreen.h"
+#include "Engine/Screen/IMainScreen.h"
 #include "Framework/Message/Payload.h"
 #include "Stage/math/Color3B.h"
 #include "Stage/scene/Layer.h"
@@ -52,6 +52,14 @@ public:
 
     BaseLayer();
     ~BaseLayer() override;
+
+    /// What is told, with the screen, as each screen goes away: the one who keeps a plain pointer
+    /// to a screen (the screen manager) forgets it there. One hook for all screens; `owner` names
+    /// who set it, and `clearGoneHook` clears it only for that owner, so a manager that replaces
+    /// another keeps its own hook.
+    using GoneHook = std::function<void(const IMainScreen*)>;
+    static void setGoneHook(const void* owner, GoneHook hook);
+    static void clearGoneHook(const void* owner);
 
     // --- Hooks the screens override, in this order -----------------------------------------------
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "Stage/base/Log.h"
 
 /// Writes the game's diagnostic lines through the engine log, with the local time, the bare source
@@ -12,6 +14,13 @@ public:
     /// Callers test `stage::Log::enabled(level)` first; the macros below do.
     static void write(stage::LogLevel level, const char* file, long line, const char* function,
                       const char* format, ...) __attribute__((format(printf, 5, 6)));
+
+    /// The stamp in front of every line: the local time as "[%d-%m-%Y %H-%M-%S]", also written as
+    /// one line to standard output. `Utils::systime` is this.
+    static std::string systime();
+    /// The part of `path` after its last "/" or "\"; empty when there is none or the path ends with
+    /// one, and for a null path. `Utils::fileName` is this.
+    static std::string fileName(const char* path);
 };
 
 // The level is tested before anything is formatted or the time is read, so a filtered line costs

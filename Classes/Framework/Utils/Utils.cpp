@@ -78,17 +78,11 @@ double scaled(double value, int digits, Round round) {
 }  // namespace
 
 std::string Utils::systime() {
-    std::string text = formatLocalNow("[%d-%m-%Y %H-%M-%S]");
-    printLine(text);
-    return text;
+    return GameLog::systime();
 }
 
 std::string Utils::fileName(const char* path) {
-    if (!path) return {};
-    const std::string text(path);
-    const size_t separator = text.find_last_of("/\\");
-    if (separator == std::string::npos) return {};
-    return text.substr(separator + 1);
+    return GameLog::fileName(path);
 }
 
 std::string Utils::num2str(long long value) {

@@ -17,6 +17,7 @@
 #include "Engine/Sound/SoundMgr.h"
 #include "Engine/User/UserInfo.h"
 #include "Framework/Timer/AsyncTimer.h"
+#include "Game/View/GameScreens.h"
 #include "Model/World.h"
 #include "Stage/core/Engine.h"
 #include "Stage/core/View.h"
@@ -37,6 +38,7 @@ protected:
         g_soundMgr = SoundMgr::create();
         g_gameSound = GameSound::create();
         g_feedback = g_gameSound.get();
+        GameScreens::install();
         g_layerMgr = LayerMgr::create();
         g_uiEvents = g_layerMgr.get();
         g_timer = AsyncTimer<long double>::create();

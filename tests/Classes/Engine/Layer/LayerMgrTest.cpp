@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "Engine/Screen/BaseLayer.h"
 #include "Engine/Screen/GUIDialog.h"
 #include "Game/View/GUISetting.h"
+#include "Game/View/GameScreens.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/ui/Text.h"
 #include "tests/Classes/Engine/Screen/RecordingLayer.h"
@@ -20,6 +22,11 @@
 namespace {
 
 using LayerMgrTest = ScreenFixture;
+
+int errorLines(const LogCapture& log) {
+    const auto& levels = log.levels();
+    return static_cast<int>(std::count(levels.begin(), levels.end(), stage::LogLevel::Error));
+}
 
 /// A receiver of UI events that is no screen, as the rules' tests use.
 class EventList : public IMainScreen {
@@ -194,6 +201,48 @@ TEST_F(LayerMgrTest, AMainScreenThatGoesAwayIsForgotten) {
     EXPECT_EQ(g_layerMgr->getMainScreen(), nullptr);
     g_layerMgr->updateUI(1003, {});
     g_layerMgr->update(0.1f);
+}
+
+// The game replaces its manager with an assignment: the new one is made before the old one goes,
+// and the old one's going must not take the new one's hook with it.
+TEST_F(LayerMgrTest, AManagerThatReplacesAnotherStillForgetsItsScreenThatGoesAway) {
+    stage::Scene* scene = runEmptyScene();
+    g_layerMgr = LayerMgr::create();
+    g_uiEvents = g_layerMgr.get();
+    RecordingLayer* screen = RecordingLayer::create(LAYER_GAME);
+    scene->addChild(screen);
+    g_layerMgr->setMainScreen(screen);
+    screen->removeFromParent();
+    backend->stepFrames(1);
+    EXPECT_EQ(g_layerMgr->getMainScreen(), nullptr);
+}
+
+// Screens come from the factory the game registers; the manager itself knows only ids and files.
+TEST_F(LayerMgrTest, ScreensComeFromTheRegisteredFactoryWithTheirLayoutFile) {
+    std::vector<std::pair<int, std::string>> asked;
+    LayerMgr::setScreenFactory([&](int id, const std::string& file) -> BaseLayer* {
+        asked.emplace_back(id, file);
+        return RecordingLayer::create(id);
+    });
+    stage::RefPtr<BaseLayer> settings(LayerMgr::createScreen(LAYER_SETTING));
+    ASSERT_NE(settings.get(), nullptr);
+    EXPECT_EQ(settings->getLayerId(), LAYER_SETTING);
+    {
+        LogCapture log;
+        EXPECT_EQ(LayerMgr::createScreen(104), nullptr);
+        EXPECT_EQ(errorLines(log), 1);
+    }
+    EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{LAYER_SETTING, "res/GUISetting.csb"}}));
+
+    LayerMgr::setScreenFactory(nullptr);
+    {
+        LogCapture log;
+        EXPECT_EQ(LayerMgr::createScreen(LAYER_SETTING), nullptr);
+        EXPECT_EQ(errorLines(log), 1);
+    }
+    GameScreens::install();
+    stage::RefPtr<BaseLayer> real(LayerMgr::createScreen(LAYER_SETTING));
+    EXPECT_NE(dynamic_cast<GUISetting*>(real.get()), nullptr);
 }
 
 }  // namespace
