@@ -101,6 +101,21 @@ inline void layBoard(Grid& grid, const std::vector<const char*>& picture) {
     }
 }
 
+/// The model's feedback outlet as the game has it, the sound facade, with a note of every effect
+/// sound the model asked for, whatever the sound switch then lets through.
+class FeedbackLog : public IGameFeedback {
+public:
+    void playEffectSound(const std::string& file) override {
+        sounds.push_back(file);
+        g_gameSound->playEffectSound(file);
+    }
+    void vibrate(float seconds) override { g_gameSound->vibrate(seconds); }
+    /// How many times the model asked for `file`.
+    int count(const std::string& file) const { return static_cast<int>(std::count(sounds.begin(), sounds.end(), file)); }
+
+    std::vector<std::string> sounds;
+};
+
 /// The real game model with every service it talks to, on the real engine with a virtual clock.
 /// Each frame runs the game's own frame order for the model: the timer ticks, then `gameLoop`.
 class ModelFixture : public EngineFixture {
@@ -114,7 +129,7 @@ protected:
         g_userInfo = UserInfo::create();
         g_soundMgr = SoundMgr::create();
         g_gameSound = GameSound::create();
-        g_feedback = g_gameSound.get();
+        g_feedback = &feedback_;
         g_timer = AsyncTimer<long double>::create();
         g_logic = World::create();
         scheduleEveryFrame(this, [](float dt) {
@@ -184,5 +199,6 @@ protected:
     static Coordinates pivot() { return Utility::getCoordinates(brick().id); }
 
     RecordingScreen screen_;
+    FeedbackLog feedback_;
     std::unique_ptr<LogCapture> log_;
 };

@@ -196,7 +196,7 @@ TEST_F(WorldTest, PauseStopsTheClockAndResumeGoesOnFromThere) {
     stepFrames(30);
     world().gameStep(GameCommand::PAUSE);
     EXPECT_EQ(world().getGameState(), World::STATE_PAUSED);
-    EXPECT_EQ(log_->countContaining("sound effect: sound/pause.mp3"), 1);
+    EXPECT_EQ(feedback_.count("sound/pause.mp3"), 1);
     stepFrames(600);
     EXPECT_EQ(pivot().row, 1);
     world().gameStep(GameCommand::PAUSE);
@@ -224,7 +224,7 @@ TEST_F(WorldTest, HardDropLocksAtOnceWithThePieceAlreadyOnTheBoard) {
     EXPECT_EQ(screen_.lastValues(UIEvent::HARD_DROP), (std::vector<int64_t>{Utility::getId(23, 5), T, 0}));
     EXPECT_TRUE(cellsDrawnAtDrop);
     EXPECT_EQ(vibrations().count(), 1u);
-    EXPECT_EQ(log_->countContaining("sound effect: sound/force-hit.mp3"), 1);
+    EXPECT_EQ(feedback_.count("sound/force-hit.mp3"), 1);
     EXPECT_EQ(screen_.lockCycles(), 1) << "locked without a delay";
     EXPECT_EQ(brick().type, I);
 }
@@ -248,6 +248,9 @@ TEST_F(WorldTest, SoundSwitchOffSilencesEffectsAndVibrations) {
     world().gameStep(GameCommand::PAUSE);
     EXPECT_EQ(screen_.lockCycles(), 1);
     EXPECT_EQ(vibrations().count(), 0u);
+    // The model still asks; the sound facade, which keeps the switch, plays nothing (its trace of
+    // each effect it plays stays empty).
+    EXPECT_EQ(feedback_.sounds, (std::vector<std::string>{"sound/force-hit.mp3", "sound/pause.mp3"}));
     EXPECT_EQ(log_->countContaining("sound effect:"), 0);
 }
 

@@ -36,6 +36,11 @@ public:
         }));
     }
 
+    /// How many captured lines are at `level`.
+    int countAt(stage::LogLevel level) const {
+        return static_cast<int>(std::count(_levels.begin(), _levels.end(), level));
+    }
+
 private:
     stage::LogLevel _savedLevel;
     std::vector<std::string> _lines;

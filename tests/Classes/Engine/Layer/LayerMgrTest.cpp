@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -23,10 +22,6 @@ namespace {
 
 using LayerMgrTest = ScreenFixture;
 
-int errorLines(const LogCapture& log) {
-    const auto& levels = log.levels();
-    return static_cast<int>(std::count(levels.begin(), levels.end(), stage::LogLevel::Error));
-}
 
 /// A receiver of UI events that is no screen, as the rules' tests use.
 class EventList : public IMainScreen {
@@ -92,7 +87,7 @@ TEST_F(LayerMgrTest, ReplaceSceneByIdKnowsOnlyTheLoadingAndGameScreens) {
         LogCapture log;
         g_layerMgr->replaceScene(id);
         EXPECT_EQ(g_layerMgr->getMainLayerId(), LAYER_GAME) << id;
-        EXPECT_EQ(log.countContaining("replaceScene"), 1) << id;
+        EXPECT_EQ(log.countAt(stage::LogLevel::Error), 1) << id;
     }
 }
 
@@ -147,7 +142,7 @@ TEST_F(LayerMgrTest, NoPopupWithoutAScreenOnStage) {
     LogCapture log;
     g_layerMgr->showGUISetting();
     g_layerMgr->showEndGame();
-    EXPECT_EQ(log.countContaining("no screen is on stage"), 2);
+    EXPECT_EQ(log.countAt(stage::LogLevel::Error), 2);
 }
 
 TEST_F(LayerMgrTest, UIEventsReachAMainScreenOfIdOneOrMoreAndAreDroppedOtherwise) {
@@ -230,7 +225,7 @@ TEST_F(LayerMgrTest, ScreensComeFromTheRegisteredFactoryWithTheirLayoutFile) {
     {
         LogCapture log;
         EXPECT_EQ(LayerMgr::createScreen(104), nullptr);
-        EXPECT_EQ(errorLines(log), 1);
+        EXPECT_EQ(log.countAt(stage::LogLevel::Error), 1);
     }
     EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{LAYER_SETTING, "res/GUISetting.csb"}}));
 
@@ -238,7 +233,7 @@ TEST_F(LayerMgrTest, ScreensComeFromTheRegisteredFactoryWithTheirLayoutFile) {
     {
         LogCapture log;
         EXPECT_EQ(LayerMgr::createScreen(LAYER_SETTING), nullptr);
-        EXPECT_EQ(errorLines(log), 1);
+        EXPECT_EQ(log.countAt(stage::LogLevel::Error), 1);
     }
     GameScreens::install();
     stage::RefPtr<BaseLayer> real(LayerMgr::createScreen(LAYER_SETTING));

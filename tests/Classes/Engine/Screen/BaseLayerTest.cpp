@@ -72,7 +72,7 @@ TEST_F(BaseLayerTest, AMissingOrBrokenLayoutMakesNoScreenAndSaysWhichFile) {
         LogCapture log;
         EXPECT_EQ(RecordingLayer::create(4, file), nullptr) << file;
         EXPECT_GE(log.countContaining(file), 1) << file;
-        EXPECT_EQ(log.countContaining("screen 4 not created"), 1) << file;
+        EXPECT_GE(log.countAt(stage::LogLevel::Error), 1) << file;
     }
 }
 

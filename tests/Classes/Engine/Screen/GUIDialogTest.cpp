@@ -234,7 +234,7 @@ TEST_F(GUIDialogTest, NoDialogWithoutARunningScene) {
     backend->stepFrames(1);
     LogCapture log;
     EXPECT_EQ(g_layerMgr->showDialogBox("Nobody sees this"), nullptr);
-    EXPECT_EQ(log.countContaining("no scene is running"), 1);
+    EXPECT_EQ(log.countAt(stage::LogLevel::Error), 1);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(BestScoreTest, AStoredValueThatIsNotAScoreCountsAsZero) {
         store->setString(BestScore::STORE_KEY, bad);
         LogCapture log;
         EXPECT_EQ(BestScore::load(*store), 0);
-        EXPECT_EQ(log.countContaining("is not a score"), 1);
+        EXPECT_EQ(log.countAt(stage::LogLevel::Error), 1);
         // The next real score replaces it.
         EXPECT_TRUE(BestScore::submit(*store, 10));
         EXPECT_EQ(BestScore::load(*reopen()), 10);

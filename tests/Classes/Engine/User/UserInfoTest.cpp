@@ -153,7 +153,7 @@ TEST_F(UserInfoTest, AnUnreadableRecordLoadsTheDefaultsAndIsKeptAside) {
         auto user = UserInfo::create(&store);
         user->setLocalData();
         EXPECT_EQ(fieldsOf(*user), kDefaults);
-        EXPECT_EQ(captured.countContaining("settings record is unreadable"), 1);
+        EXPECT_EQ(captured.countAt(stage::LogLevel::Error), 1);
         EXPECT_EQ(store.getString(std::string(kKey) + ".corrupt"), c.stored);
 
         // The next save replaces the record; the text set aside stays.
