@@ -12,8 +12,9 @@
 
 // This executable links the model library and nothing of the game or the engine beyond what the
 // model needs (the framework's messaging, timer and log, the random device). A model file that
-// reached for a scene, a picture, a touch or a sound would leave a symbol undefined here, and the
-// build would stop at this test.
+// called into a scene, a picture, a touch or a sound would leave a symbol undefined here, and the
+// build would stop at this test; an include of such a header alone is the include rules' to find
+// (tests/architecture), and one of the game's upper floors does not build at all.
 
 namespace {
 
