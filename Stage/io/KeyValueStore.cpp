@@ -210,7 +210,13 @@ bool KeyValueStore::save() {
         if (!lock.problem().empty()) {
             failure = lock.problem();
         } else if (merge(merged, failure)) {
-            saved = FileUtils::writeFileAtomically(_path, serialise(merged), &failure);
+            const std::string text = serialise(merged);
+            // Never a file the next start would refuse to read.
+            if (text.size() > MAX_FILE_BYTES) {
+                failure = "the store would be larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
+            } else {
+                saved = FileUtils::writeFileAtomically(_path, text, &failure);
+            }
             if (saved) {
                 _values = std::move(merged);
                 _changed.clear();

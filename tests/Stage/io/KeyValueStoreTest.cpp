@@ -396,6 +396,15 @@ TEST_F(KeyValueStoreTest, AFolderLockedByAnotherProgramCostsTheSaveNotAFrozenGam
     EXPECT_EQ(TempFolder::read(path), R"({"k":"newer"})");
 }
 
+TEST_F(KeyValueStoreTest, NoSaveWritesAFileTheNextStartWouldRefuse) {
+    ASSERT_TRUE(stage::KeyValueStore(path).setString("k", "old"));
+    stage::KeyValueStore store(path);
+    EXPECT_FALSE(store.setString("big", std::string(stage::KeyValueStore::MAX_FILE_BYTES, 'x')));
+    EXPECT_EQ(TempFolder::read(path), R"({"k":"old"})");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("would be larger than"), std::string::npos) << log.lines()[0];
+}
+
 TEST_F(KeyValueStoreTest, AStoreWithoutAPathKeepsItsValuesInMemoryQuietly) {
     stage::KeyValueStore store("");
     EXPECT_FALSE(store.setString("k", "v"));
