@@ -440,10 +440,11 @@ TEST_F(DataFolderFaultsTest, EveryFaultEndsOnTimeWithOneLineAndNothingLostOrWrit
 }
 
 TEST_F(DataFolderFaultsTest, TwoGamesSavingAlternatelyOnOneFolderLoseNothing) {
-    // Both start on the same store and load it at once. The second opens the settings, turns the
-    // music off and saves (the popup closes); the first ends its game with 10300 and saves; the
-    // second opens the settings again, turns the sound off and saves again. Each save comes after the other's: nothing either saved may be
-    // gone.
+    // Both start on the same store and load it at once. The first ends its game with 10300 and
+    // saves; the second opens the settings, turns the music off and saves (the popup closes), and
+    // later opens them again, turns the sound off and saves again. Each save comes while the other
+    // game runs on what it loaded at the start: in whatever order they come, nothing either saved
+    // may be gone.
     const std::string store = savedStore();
     ASSERT_FALSE(HasFailure());
     TempFolder folder;
