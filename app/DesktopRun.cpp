@@ -35,13 +35,14 @@ std::unique_ptr<DesktopRun> DesktopRun::start(const ProgramOptions& options) {
         return nullptr;
     }
 #endif
+    // Before the window: opening it points the data folder at the user's preference folder only
+    // when none was given.
+    if (!options.dataDir.empty()) RunSetup::useDataFolder(options.dataDir);
     std::unique_ptr<DesktopRun> game(new DesktopRun());
     game->_launcher.onBeforeViewCreated();
     // Without a display the backend says so in one line.
     game->_desktop = stage::DesktopApp::open();
     if (!game->_desktop) return nullptr;
-    // After the window: opening it points the data folder at the user's preference folder.
-    if (!options.dataDir.empty()) RunSetup::useDataFolder(options.dataDir);
 
     game->_keys = std::make_unique<DesktopKeys>();
     if (!stage::Engine::instance().launchApplication(game->_launcher)) {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -36,21 +37,34 @@ namespace {
 /// The one finger of scripted touches.
 constexpr int kFinger = 0;
 
-/// A fresh folder for the run's saved data, removed with everything in it afterwards.
+/// A fresh folder for the run's saved data, removed with everything in it afterwards; none, with
+/// the reason in `problem`, when the temporary folder is missing or full.
 class TemporaryFolder {
 public:
     TemporaryFolder() {
-        std::string pattern = (fs::temp_directory_path() / "vantor-run-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) _path = pattern;
+        std::error_code error;
+        const fs::path temporary = fs::temp_directory_path(error);
+        if (error) {
+            _problem = error.message();
+            return;
+        }
+        std::string pattern = (temporary / "vantor-run-XXXXXX").string();
+        if (::mkdtemp(pattern.data())) {
+            _path = pattern;
+        } else {
+            _problem = std::strerror(errno);
+        }
     }
     ~TemporaryFolder() {
         std::error_code ignored;
         if (!_path.empty()) fs::remove_all(_path, ignored);
     }
     const std::string& path() const { return _path; }
+    const std::string& problem() const { return _problem; }
 
 private:
     std::string _path;
+    std::string _problem;
 };
 
 /// Hears the model for the run: when the game screen has entered (its first new game), whether
@@ -258,6 +272,18 @@ int HeadlessRun::run(const ProgramOptions& options, Driver* driver) {
         }
         steps = std::move(*read);
     }
+    // Refused before the first frame rather than dropped after the last one: a step the run will
+    // not reach is a mistake in the script or in --frames.
+    const int64_t lastFrame = (options.frames ? *options.frames : MAX_GAME_FRAMES) - 1;
+    for (const ScriptStep& step : steps) {
+        if (step.frame <= lastFrame) continue;
+        std::cerr << "vantor: " << options.script << ":" << step.line << ": frame " << step.frame
+                  << " is past the run's last frame, " << lastFrame << " ("
+                  << (options.frames ? "--frames " + std::to_string(*options.frames)
+                                     : std::to_string(MAX_GAME_FRAMES / 3600) + " minutes of game time")
+                  << ")\n";
+        return 2;
+    }
 
     std::ofstream traceFile;
     // The game prints the log's time stamps on standard output: in this mode they go to standard
@@ -284,13 +310,17 @@ int HeadlessRun::run(const ProgramOptions& options, Driver* driver) {
     }
 
     if (!RunSetup::apply(options)) return 1;
-    TemporaryFolder scratch;
-    const std::string dataDir = options.dataDir.empty() ? scratch.path() : options.dataDir;
-    if (dataDir.empty()) {
-        std::cerr << "vantor: no temporary folder for the run's data; give one with --data-dir\n";
-        return 1;
+    std::optional<TemporaryFolder> scratch;
+    if (options.dataDir.empty()) {
+        scratch.emplace();
+        // The run's data would be thrown away at its end anyway: without a temporary folder it
+        // stays in memory instead, and the run goes on.
+        if (scratch->path().empty()) {
+            std::cerr << "vantor: no temporary folder for the run's data (" << scratch->problem()
+                      << "); it stays in memory (--data-dir keeps it in a folder)\n";
+        }
     }
-    RunSetup::useDataFolder(dataDir);
+    RunSetup::useDataFolder(scratch ? scratch->path() : options.dataDir);
 
     std::unique_ptr<TraceWriter> trace;
     if (traceStream) trace = std::make_unique<TraceWriter>(*traceStream);

@@ -15,7 +15,8 @@ class BaseLayer;
 /// of frame F reaches the game after frame F has run, before frame F + 1, as the phone's touches
 /// arrive between frames; the commands it causes at once are traced with frame F. The run ends
 /// after `--frames` frames, or once the script is used up and the game is over, or after 20
-/// minutes of game time; then the trace gets its final line.
+/// minutes of game time; then the trace gets its final line. A script step of a frame the run
+/// cannot reach (past `--frames`, or past 20 minutes) is refused before the first frame.
 class HeadlessRun {
 public:
     /// Frames of the longest run without `--frames`: 20 minutes at 60 frames a second.
@@ -37,7 +38,8 @@ public:
     };
 
     /// Runs the game as `options` say; the process's exit status: 0, 1 when the game could not
-    /// run (one line on standard error says why), 2 for a script that cannot be read. With a
+    /// run (one line on standard error says why), 2 for a script that cannot be read or names a
+    /// frame the run will not reach. With a
     /// `driver` the run ends when the driver or `--frames` says, not at the end of a game.
     static int run(const ProgramOptions& options, Driver* driver = nullptr);
 

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <filesystem>
 #include <ostream>
 #include <string_view>
 
@@ -47,6 +48,16 @@ std::string crossCheck(ProgramOptions& options, const std::vector<std::string>& 
         options.screenshots.push_back(*shot);
     }
     return {};
+}
+
+/// `folder` absolute and canonical (as far as it exists); empty stays empty.
+std::string absoluteFolder(const std::string& folder) {
+    if (folder.empty()) return folder;
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(folder, error);
+    if (error) return folder;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    return (error ? absolute.lexically_normal() : canonical).string();
 }
 
 }  // namespace
@@ -108,5 +119,8 @@ std::optional<int> ProgramOptions::parse(int argc, const char* const* argv, Prog
         err << "vantor: " << problem << "\nRun 'vantor --help' for the options.\n";
         return 2;
     }
+    // Resolved once, here: a relative folder then names the same place to every part that uses it.
+    options.resources = absoluteFolder(options.resources);
+    options.dataDir = absoluteFolder(options.dataDir);
     return std::nullopt;
 }

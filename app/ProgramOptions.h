@@ -28,11 +28,11 @@ struct ProgramOptions {
     /// Kinds dealt first ("IJLOSTZ" letters), before the bag.
     std::string pieces;
     std::vector<Screenshot> screenshots;
-    /// The folder of the settings and the store; empty: the user's (desktop) or a fresh temporary
-    /// folder (headless).
+    /// The folder of the settings and the store, absolute; empty: the user's (desktop) or a fresh
+    /// temporary folder (headless).
     std::string dataDir;
-    /// The folder of the game's run-time files; empty: found beside the program or in the install
-    /// prefix.
+    /// The folder of the game's run-time files, absolute and canonical; empty: found beside the
+    /// program or in the install prefix.
     std::string resources;
     /// Headless without any GL context: no pictures can be taken.
     bool noRender = false;

@@ -8,9 +8,9 @@ class RunSetup {
 public:
     /// False after one line on standard error when the game's files cannot be found.
     static bool apply(const ProgramOptions& options);
-    /// Points the engine's data folder at `folder`, creating it when needed. One that cannot be
-    /// made or written does not stop the game: the store says so in one line when it cannot save,
-    /// and the run keeps its settings in memory.
+    /// Points the engine's data folder at `folder`, creating it when needed; an empty `folder`
+    /// keeps the saved data in memory. One that cannot be made or written does not stop the game:
+    /// the store says so in one line when it cannot save, and the run keeps its settings in memory.
     static void useDataFolder(const std::string& folder);
     /// Takes the screens off stage, then lets go of the game's global services, newest first,
     /// while the engine and the backend still stand: left to the end of the process, they would

@@ -199,10 +199,27 @@ std::optional<std::vector<ScriptStep>> ScriptReader::read(std::istream& in, Scri
         error = ScriptError{number, std::move(message)};
         return std::nullopt;
     };
-    while (std::getline(in, line)) {
+    // One byte past the limit tells a line that is too long, so no line is ever held whole.
+    char buffer[MAX_LINE_BYTES + 2];
+    for (;;) {
+        errno = 0;
+        in.getline(buffer, sizeof buffer);
+        const std::streamsize extracted = in.gcount();
+        if (in.bad()) {
+            ++number;
+            return fail("cannot read the script: " +
+                        std::string(errno ? std::strerror(errno) : "the read failed"));
+        }
+        if (extracted == 0 && in.eof()) break;
         ++number;
-        if (line.size() > MAX_LINE_BYTES)
+        if (number > MAX_LINES) return fail("a script may have at most " + std::to_string(MAX_LINES) + " lines");
+        // The buffer full without the line's end: a longer line.
+        const bool cut = in.fail() && !in.eof();
+        // Without the line's end, which was taken from the stream unless the file ended first.
+        const size_t length = static_cast<size_t>(extracted) - (in.eof() ? 0 : 1);
+        if (cut || length > MAX_LINE_BYTES)
             return fail("the line is longer than " + std::to_string(MAX_LINE_BYTES) + " characters");
+        line.assign(buffer, length);
         if (isBlank(line)) continue;
 
         FlatObjectHandler handler;

@@ -50,10 +50,14 @@ struct ScriptError {
 ///     {"frame":F,"key":"left"|"right"|"up"|"down"|"space"|"c"|"p","state":"down"|"up"}
 ///
 /// Blank lines are skipped. The parser never nests: a value inside an object or array stops it at
-/// once, so no line can make it recurse, and a line may be at most `MAX_LINE_BYTES` long.
+/// once, so no line can make it recurse. A line may be at most `MAX_LINE_BYTES` long, checked while
+/// it is read (a longer one is never held whole), and a script at most `MAX_LINES` long; a read
+/// that fails is an error, never a script cut short.
 class ScriptReader {
 public:
     static constexpr size_t MAX_LINE_BYTES = 1024;
+    /// Lines a script may have: a 20-minute game with an input on every frame is far below it.
+    static constexpr int MAX_LINES = 1000000;
     /// Frames a script may name: 20 minutes of play at 60 frames a second is far below it.
     static constexpr int64_t MAX_FRAME = 100000000;
 

@@ -5,12 +5,14 @@
 
 #include "app/DesktopRun.h"
 #include "app/ProgramOptions.h"
+#include "app/StandardDescriptors.h"
 #ifndef __EMSCRIPTEN__
 #include "app/HeadlessRun.h"
 #endif
 
 // The vantor program: the game in a window, or headless in virtual time for scripted play.
 int main(int argc, char** argv) {
+    StandardDescriptors::reopenClosed();
 #ifdef __GLIBC__
     // Large blocks (decoded pictures, picture pages' copies) go back to the system when freed. By
     // default glibc raises this threshold to the size of the first such block freed and keeps the

@@ -59,7 +59,11 @@ make_seeds() {
         picture) for f in $(find Resources tests/Stage/render/fixtures -name '*.png' -size -64k); do
                      cp "$f" "$out/$((i++))-$(basename "$f")"; done ;;
         font) cp Resources/res/Font/*.ttf "$out/" ;;
-        script) cp app/examples/*.jsonl "$out/" ;;
+        script)
+            cp app/examples/*.jsonl "$out/"
+            # Lines at the length limit and one past it, the last without its end.
+            { printf '%s\n' '{"frame":1,"key":"back"}'; printf '{"frame":2,"key":"back"}%1000s\n' ''
+              printf '{"frame":3,"key":"back"}%1001s' ''; } >"$out/long-lines.jsonl" ;;
         options)
             printf -- '--headless\0--script\0s.jsonl\0--trace\0-\0--frames\0600\0--seed\07\0--pieces\0OIJ' >"$out/run"
             printf -- '--screenshot\0210:a.png\0--screenshot\0end:b.png\0--no-render\0--data-dir\0d' >"$out/shots"

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,6 +27,15 @@ struct ChildRun {
     std::string errPath = "/dev/null";
     /// Past this much wall time it counts as hung and is killed.
     std::chrono::seconds timeout{60};
+    /// The folder it starts in; empty: the test's own.
+    std::string workingDirectory;
+    /// Standard descriptors (0, 1, 2) it starts with closed, as some launchers leave them.
+    std::vector<int> closedDescriptors;
+    /// For a program that runs until told to stop (a window): asked every few milliseconds, and
+    /// once it holds, or `stopAfter` has passed, the child gets SIGTERM and must end before its
+    /// timeout.
+    std::function<bool()> stopWhen;
+    std::chrono::seconds stopAfter{30};
 };
 
 /// How a child ended.
@@ -72,6 +82,8 @@ inline pid_t spawn(const ChildRun& run) {
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&files, 1, run.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&files, 2, run.errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    for (const int fd : run.closedDescriptors) posix_spawn_file_actions_addclose(&files, fd);
+    if (!run.workingDirectory.empty()) posix_spawn_file_actions_addchdir_np(&files, run.workingDirectory.c_str());
     std::vector<char*> argv;
     for (const std::string& arg : run.args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -95,6 +107,8 @@ inline std::vector<ChildEnd> runChildren(const std::vector<ChildRun>& runs, int 
         size_t index;
         pid_t pid;
         Clock::time_point deadline;
+        Clock::time_point stopAt;
+        bool stopped = false;
     };
     std::vector<ChildEnd> ends(runs.size());
     std::vector<Running> running;
@@ -104,11 +118,17 @@ inline std::vector<ChildEnd> runChildren(const std::vector<ChildRun>& runs, int 
             const pid_t pid = child_process::spawn(runs[next]);
             if (pid > 0) {
                 ends[next].started = true;
-                running.push_back({next, pid, Clock::now() + runs[next].timeout});
+                running.push_back({next, pid, Clock::now() + runs[next].timeout,
+                                   Clock::now() + runs[next].stopAfter});
             }
             ++next;
         }
         for (auto it = running.begin(); it != running.end();) {
+            const ChildRun& run = runs[it->index];
+            if (run.stopWhen && !it->stopped && (Clock::now() > it->stopAt || run.stopWhen())) {
+                ::kill(it->pid, SIGTERM);
+                it->stopped = true;
+            }
             int status = 0;
             pid_t done = waitpid(it->pid, &status, WNOHANG);
             if (done == 0 && Clock::now() > it->deadline) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -47,6 +48,19 @@ TEST(ProgramOptionsTest, ReadsAHeadlessRun) {
     EXPECT_FALSE(options.screenshots[1].frame);
     EXPECT_EQ(options.screenshots[1].path, "b.png");
     EXPECT_FALSE(options.noRender);
+}
+
+TEST(ProgramOptionsTest, RelativeFoldersAreMadeAbsoluteOnce) {
+    TempFolder folder;
+    folder.write("game/res/x", "");
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const std::string here = std::filesystem::current_path().string();
+    const Parsed parsed = parse({"--resources", "./game/../game/", "--data-dir", "saves/../data"});
+    std::filesystem::current_path(before);
+    ASSERT_FALSE(parsed.exit) << parsed.err;
+    EXPECT_EQ(parsed.options.resources, here + "/game");
+    EXPECT_EQ(parsed.options.dataDir, here + "/data");
 }
 
 TEST(ProgramOptionsTest, LeavesUnsetValuesUnset) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "app/ScriptReader.h"
@@ -105,6 +108,110 @@ TEST(ScriptReaderTest, DeepOrLongLinesCostNothingBeforeTheyAreRefused) {
     EXPECT_NE(error.message.find("nested"), std::string::npos) << error.message;
     EXPECT_FALSE(readText(deep, error));
     EXPECT_NE(error.message.find("longer than 1024"), std::string::npos) << error.message;
+}
+
+/// An endless input: `head`, then `fill` for ever, or a failing read once `failAfter` bytes are out.
+/// It counts the bytes it hands out, so a test sees how much a reader took.
+class EndlessInput : public std::streambuf {
+public:
+    EndlessInput(std::string head, char fill, size_t failAfter = SIZE_MAX)
+        : _head(std::move(head)), _fill(fill), _failAfter(failAfter) {}
+    size_t served() const { return _served; }
+
+protected:
+    int_type underflow() override {
+        if (_served >= _failAfter) throw std::ios_base::failure("the disk went away");
+        const size_t most = std::min(sizeof _chunk, _failAfter - _served);
+        const size_t fromHead = _served < _head.size() ? std::min(_head.size() - _served, most) : 0;
+        const size_t count = fromHead ? fromHead : most;
+        if (fromHead) {
+            std::copy_n(_head.data() + _served, fromHead, _chunk);
+        } else {
+            std::fill_n(_chunk, count, _fill);
+        }
+        _served += count;
+        setg(_chunk, _chunk, _chunk + count);
+        return traits_type::to_int_type(_chunk[0]);
+    }
+
+private:
+    std::string _head;
+    char _fill;
+    size_t _failAfter;
+    size_t _served = 0;
+    char _chunk[4096];
+};
+
+TEST(ScriptReaderTest, LinesAreBoundedWhileTheyAreRead) {
+    // A valid step padded with spaces to exactly `length` characters.
+    const auto padded = [](size_t length) {
+        std::string line = "{\"frame\":3,\"key\":\"back\"}";
+        return line + std::string(length - line.size(), ' ');
+    };
+    const size_t limit = ScriptReader::MAX_LINE_BYTES;
+    const struct {
+        const char* name;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"a line at the limit", padded(limit) + "\n", true},
+        {"a line at the limit, the file's last without its end", padded(limit), true},
+        {"a line one over", padded(limit + 1) + "\n", false},
+        {"a line one over, the file's last without its end", padded(limit + 1), false},
+        {"a short line after a long one", padded(limit + 5) + "\n{\"frame\":4,\"key\":\"back\"}\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptError error;
+        const auto steps = readText(c.text, error);
+        EXPECT_EQ(steps.has_value(), c.accepted) << error.message;
+        if (!c.accepted) {
+            EXPECT_EQ(error.line, 1);
+            EXPECT_EQ(error.message, "the line is longer than 1024 characters");
+        }
+    }
+
+    // A line that never ends: refused after a few chunks, not read until memory runs out.
+    EndlessInput endless("{\"frame\":1,\"key\":\"back\"}\n{\"frame\":", 'x');
+    std::istream in(&endless);
+    ScriptError error;
+    EXPECT_FALSE(ScriptReader::read(in, error));
+    EXPECT_EQ(error.line, 2);
+    EXPECT_EQ(error.message, "the line is longer than 1024 characters");
+    EXPECT_LE(endless.served(), 16384u);
+
+    // Nor endless empty lines.
+    EndlessInput blank("", '\n');
+    std::istream blankIn(&blank);
+    EXPECT_FALSE(ScriptReader::read(blankIn, error));
+    EXPECT_EQ(error.line, ScriptReader::MAX_LINES + 1);
+}
+
+TEST(ScriptReaderTest, AFailedReadIsAnErrorNotAScriptCutShort) {
+    const std::string twoLines = "{\"frame\":1,\"key\":\"back\"}\n{\"frame\":2,\"key\":\"back\"}\n";
+    const struct {
+        const char* name;
+        size_t failAfter;
+        int line;
+    } cases[] = {
+        {"at once", 0, 1},
+        {"after two lines", twoLines.size(), 3},
+        {"inside the second line", twoLines.size() - 5, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndlessInput input(twoLines, '\n', c.failAfter);
+        std::istream in(&input);
+        ScriptError error;
+        EXPECT_FALSE(ScriptReader::read(in, error));
+        EXPECT_EQ(error.line, c.line);
+        EXPECT_NE(error.message.find("cannot read the script"), std::string::npos) << error.message;
+    }
+    // A real failing read: a folder opens as a file, and reading it fails.
+    TempFolder folder;
+    ScriptError error;
+    EXPECT_FALSE(ScriptReader::readFile(folder.path().string(), error));
+    EXPECT_EQ(error.message, "cannot read the script: Is a directory");
 }
 
 TEST(ScriptReaderTest, AFileThatCannotBeOpenedIsAnErrorOfLineZero) {

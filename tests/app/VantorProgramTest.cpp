@@ -252,12 +252,15 @@ TEST_F(VantorProgramTest, RunsThatCannotBeDoneSayWhyAndFail) {
     folder_.write("bad.jsonl",
                   "{\"frame\":0,\"key\":\"back\"}\n{\"frame\":1,\"key\":\"back\"}\n{\"frame\":2,\"touch\":"
                   "\"began\"}\n");
+    folder_.write("late.jsonl", "{\"frame\":3,\"key\":\"back\"}\n\n{\"frame\":9,\"key\":\"back\"}\n");
     const Refusal cases[] = {
         {"a bad option", "--headless --speed 3", 2, "--speed"},
         {"a bad value", "--headless --frames many", 2, "--frames"},
         {"a malformed script line", "--headless --script bad.jsonl", 2,
          "bad.jsonl:3: a touch needs \"x\" and \"y\""},
         {"a missing script file", "--headless --script nowhere.jsonl", 2, "nowhere.jsonl"},
+        {"a step past the last frame", "--headless --no-render --frames 9 --script late.jsonl", 2,
+         "late.jsonl:3: frame 9 is past the run's last frame, 8 (--frames 9)"},
         {"an unwritable trace", "--headless --frames 5 --trace /proc/vantor/trace.jsonl", 1,
          "cannot write the trace"},
         {"screenshots without rendering", "--headless --no-render --screenshot end:x.png", 2, "--no-render"},

@@ -19,6 +19,7 @@ public:
 
     /// Offers a finished game's score: when it beats the saved best, it becomes the best and is
     /// saved, and the answer is true. A score of 0 or less never does. A failed save is logged by
-    /// the store; the new best still counts for this run.
+    /// the store; the new best still counts for this run. When another game on the same data
+    /// folder saved a higher best meanwhile, the save keeps that one and the answer is false.
     static bool submit(stage::KeyValueStore& store, int64_t score);
 };

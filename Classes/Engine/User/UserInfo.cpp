@@ -55,6 +55,11 @@ stage::KeyValueStore& UserInfo::store() const {
 void UserInfo::setLocalData() {
     const std::string text = store().getString(storageKey(), "");
     if (text.empty()) return;
+    if (text.size() > MAX_RECORD_BYTES) {
+        LOG_ERROR("settings record is %zu bytes, more than a record can be (%zu); started from the defaults",
+                  text.size(), MAX_RECORD_BYTES);
+        return;
+    }
 
     rapidjson::Document record;
     record.Parse<kParseFlags>(text.c_str(), text.size());

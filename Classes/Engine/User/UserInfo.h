@@ -17,6 +17,8 @@ class UserInfo {
 public:
     /// The key of the record in the store: "user_data_" and the game's name.
     static std::string storageKey();
+    /// The longest record read: a real one is about a hundred bytes.
+    static constexpr size_t MAX_RECORD_BYTES = 4096;
 
     /// A record with the defaults below, not loaded. It reads and writes `store`, or the engine's
     /// store (`KeyValueStore::instance()`) when none is given; a given store must outlive it.
@@ -25,8 +27,9 @@ public:
     /// Loads the stored record over the current values. No record (or an empty one) changes
     /// nothing. A record that is not a JSON object changes nothing either; it is logged and its
     /// text kept under "user_data_vantor.corrupt" (or ".corrupt.1", ...) beside it, so that the
-    /// next save does not lose it. A member of the wrong JSON type is logged and skipped; the
-    /// others still load.
+    /// next save does not lose it. A record longer than `MAX_RECORD_BYTES` is not parsed nor kept
+    /// (a copy would double the store): it is logged, changes nothing, and the next save replaces
+    /// it. A member of the wrong JSON type is logged and skipped; the others still load.
     void setLocalData();
     /// The record as compact JSON, members in a fixed order (music, sound, vibrate, language,
     /// rate, date); also logged.

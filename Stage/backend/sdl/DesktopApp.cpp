@@ -41,18 +41,25 @@ std::chrono::nanoseconds seconds(float value) {
         std::chrono::steady_clock::now().time_since_epoch());
 }
 
-/// Saved data goes where the desktop keeps each program's own files (SDL's preference folder).
+/// Saved data goes where the desktop keeps each program's own files (SDL's preference folder),
+/// unless a folder was chosen already.
 void useThePreferenceFolder() {
+    FileUtils& files = FileUtils::instance();
+    if (files.hasWritablePath()) return;
     char* folder = SDL_GetPrefPath("vantor", "vantor");
     if (folder == nullptr) {
-        STAGE_LOG(LogLevel::Warning, "desktop: no preference folder (%s); saved data goes to %s",
-                  SDL_GetError(), FileUtils::instance().writablePath().c_str());
+        // The engine's own choice, which never falls back on a shared folder: with no home at all
+        // it keeps the data in memory and says so.
+        if (const std::string& fallback = files.writablePath(); !fallback.empty()) {
+            STAGE_LOG(LogLevel::Warning, "desktop: no preference folder (%s); saved data goes to %s",
+                      SDL_GetError(), fallback.c_str());
+        }
         return;
     }
     std::string path = folder;
     SDL_free(folder);
     while (path.size() > 1 && path.back() == '/') path.pop_back();
-    FileUtils::instance().setWritablePath(path);
+    files.setWritablePath(path);
 }
 
 #ifdef __EMSCRIPTEN__

@@ -1,6 +1,7 @@
 #include "Stage/io/FileUtils.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -121,7 +122,51 @@ TEST_F(FileUtilsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporary) {
     ASSERT_TRUE(stage::FileUtils::writeFileAtomically(path, "first"));
     ASSERT_TRUE(stage::FileUtils::writeFileAtomically(path, "second"));
     EXPECT_EQ(TempFolder::read(path), "second");
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    for (const auto& entry : fs::directory_iterator(root.file("data")))
+        EXPECT_EQ(entry.path().filename(), "store.json") << "no temporary file is left behind";
+}
+
+TEST_F(FileUtilsTest, GameFilesAreReadOnlyWhenTheyAreRegularFilesOfABoundedSize) {
+    LogCapture log;
+    stage::Log::setLevel(stage::LogLevel::Info);
+    // Sparse: the size is refused before a byte is read.
+    root.write("res/huge.png", "");
+    fs::resize_file(root.file("res/huge.png"), stage::FileUtils::MAX_GAME_FILE_BYTES + 1);
+    root.write("res/limit.png", "");
+    fs::resize_file(root.file("res/limit.png"), stage::FileUtils::MAX_GAME_FILE_BYTES);
+    ASSERT_EQ(::mkfifo(root.file("res/fifo.png").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", root.file("res/zero.png"));
+    root.write("elsewhere/linked.png", "linked bytes");
+    fs::create_symlink(root.file("elsewhere/linked.png"), root.file("res/linked.png"));
+    files().addSearchPath("res");
+    const struct {
+        const char* name;
+        std::optional<size_t> size;
+        const char* line;
+    } cases[] = {
+        {"huge.png", std::nullopt, "larger than 67108864 bytes"},
+        {"limit.png", stage::FileUtils::MAX_GAME_FILE_BYTES, nullptr},
+        // Not a file to the search either: refused without opening, so nothing blocks.
+        {"fifo.png", std::nullopt, "file not found"},
+        {"zero.png", std::nullopt, "file not found"},
+        // The game's own files may be links (an installed copy's are).
+        {"linked.png", 12, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t linesBefore = log.lines().size();
+        const auto text = files().readText(c.name);
+        EXPECT_EQ(text ? std::optional<size_t>(text->size()) : std::nullopt, c.size);
+        ASSERT_EQ(log.lines().size(), linesBefore + (c.line ? 1 : 0));
+        if (c.line) EXPECT_NE(log.lines().back().find(c.line), std::string::npos) << log.lines().back();
+    }
+    // Read directly, a FIFO and a device are refused by their kind, at once.
+    for (const char* name : {"res/fifo.png", "res/zero.png"}) {
+        stage::FileUtils::ReadFailure failure;
+        EXPECT_FALSE(stage::FileUtils::readRegularFile(root.file(name), 100, true, failure));
+        EXPECT_FALSE(failure.missing);
+        EXPECT_TRUE(failure.reason == "it is a FIFO" || failure.reason == "it is a device") << failure.reason;
+    }
 }
 
 TEST_F(FileUtilsTest, AtomicWriteIntoAMissingFolderFailsAndSaysWhy) {

@@ -1,10 +1,23 @@
 #include "Stage/io/KeyValueStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <fstream>
+#include <iostream>
 #include <string>
+#include <vector>
+
+#include "Stage/io/FileUtils.h"
 
 #include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/io/TempFolder.h"
@@ -71,9 +84,10 @@ TEST_F(KeyValueStoreTest, SaveInterruptedBeforeTheRenameKeepsTheOldValue) {
         EXPECT_TRUE(log.lines().empty()) << "the good store is not treated as broken";
         EXPECT_FALSE(fs::exists(path + ".corrupt"));
 
-        // The next save goes through and takes the leftover's place.
+        // The next save goes through beside it, on a name of its own: a file this run did not
+        // make is neither opened nor removed.
         ASSERT_TRUE(reloaded.setString("other", "x"));
-        EXPECT_FALSE(fs::exists(path + ".tmp"));
+        EXPECT_EQ(TempFolder::read(path + ".tmp"), leftover);
         EXPECT_EQ(stage::KeyValueStore(path).getString("user_data_vantor"), settings);
     }
 }
@@ -160,29 +174,80 @@ TEST_F(KeyValueStoreTest, DeeplyNestedStoreIsMovedAsideInsteadOfCrashing) {
 }
 
 TEST_F(KeyValueStoreTest, AStoreThatCannotBeReadIsLeftInPlaceAndNeverOverwritten) {
-    // Tests run as root here, and root reads files without read permission. So the unreadable
-    // store is made in ways that fail for root too: a folder in place of the file, and a link to a
-    // folder (which a careless save would replace with a file). The permission case itself runs
-    // only for other users.
-    enum class Kind { Folder, LinkToFolder, NoPermission };
-    for (Kind kind : {Kind::Folder, Kind::LinkToFolder, Kind::NoPermission}) {
-        if (kind == Kind::NoPermission && ::geteuid() == 0) continue;
+    // Tests run as root here, and root reads files without read permission. So most unreadable
+    // stores are made in ways that fail for root too; the permission case runs only for others.
+    // Each one must be refused at once: a FIFO read would block the start for ever, and a link to
+    // an endless device would be read until memory runs out.
+    const struct {
+        const char* name;
+        /// Makes the fault at `store` in `fresh`; a reason when this system cannot.
+        std::function<std::string(TempFolder& fresh, const std::string& store)> make;
+        const char* reason;
+    } cases[] = {
+        {"a folder",
+         [](TempFolder&, const std::string& store) {
+             fs::create_directory(store);
+             return std::string();
+         },
+         "it is a folder"},
+        {"a link to a folder",
+         [](TempFolder& fresh, const std::string& store) {
+             fs::create_directory(fresh.file("elsewhere"));
+             fs::create_directory_symlink(fresh.file("elsewhere"), store);
+             return std::string();
+         },
+         "it is a symbolic link"},
+        {"a link to a good store outside the folder",
+         [](TempFolder& fresh, const std::string& store) {
+             fresh.write("outside.json", R"({"user_data_vantor":"x"})");
+             fs::create_symlink(fresh.file("outside.json"), store);
+             return std::string();
+         },
+         "it is a symbolic link"},
+        {"a link to an endless device",
+         [](TempFolder&, const std::string& store) {
+             fs::create_symlink("/dev/zero", store);
+             return std::string();
+         },
+         "it is a symbolic link"},
+        {"a FIFO",
+         [](TempFolder&, const std::string& store) {
+             return ::mkfifo(store.c_str(), 0600) == 0 ? std::string() : std::string("no FIFOs here");
+         },
+         "it is a FIFO"},
+        {"a device",
+         [](TempFolder&, const std::string& store) {
+             // The null device's numbers: 1, 3. Making one needs root.
+             return ::mknod(store.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0
+                        ? std::string()
+                        : std::string("making a device needs root");
+         },
+         "it is a device"},
+        {"a file one byte over the limit",
+         [](TempFolder&, const std::string& store) {
+             std::ofstream(store) << "{\"k\":\"" << std::string(stage::KeyValueStore::MAX_FILE_BYTES, 'x') << "\"}";
+             return std::string();
+         },
+         "larger than 1048576 bytes"},
+        {"a file without read permission",
+         [this](TempFolder& fresh, const std::string& store) {
+             if (::geteuid() == 0) return std::string("root reads it anyway");
+             fresh.write("store.json", settings);
+             fs::permissions(store, fs::perms::none);
+             return std::string();
+         },
+         "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TempFolder fresh;
         const std::string storePath = fresh.file("store.json");
-        switch (kind) {
-            case Kind::Folder:
-                fs::create_directory(storePath);
-                break;
-            case Kind::LinkToFolder:
-                fs::create_directory(fresh.file("elsewhere"));
-                fs::create_directory_symlink(fresh.file("elsewhere"), storePath);
-                break;
-            case Kind::NoPermission:
-                fresh.write("store.json", settings);
-                fs::permissions(storePath, fs::perms::none);
-                break;
+        if (const std::string skip = c.make(fresh, storePath); !skip.empty()) {
+            std::cout << "skipped \"" << c.name << "\": " << skip << std::endl;
+            continue;
         }
-        SCOPED_TRACE(static_cast<int>(kind));
+        const auto before = fs::symlink_status(storePath).type();
+        const auto outside = fs::exists(fresh.file("outside.json")) ? TempFolder::read(fresh.file("outside.json")) : "";
         LogCapture caseLog;
         stage::KeyValueStore store(storePath);
         EXPECT_TRUE(store.leavesFileUntouched());
@@ -190,25 +255,162 @@ TEST_F(KeyValueStoreTest, AStoreThatCannotBeReadIsLeftInPlaceAndNeverOverwritten
         EXPECT_EQ(caseLog.levels()[0], stage::LogLevel::Error);
         EXPECT_NE(caseLog.lines()[0].find(storePath + " exists but cannot be read"), std::string::npos)
             << caseLog.lines()[0];
+        EXPECT_NE(caseLog.lines()[0].find(c.reason), std::string::npos) << caseLog.lines()[0];
         EXPECT_NE(caseLog.lines()[0].find("defaults in memory"), std::string::npos) << caseLog.lines()[0];
 
         EXPECT_FALSE(store.setString("user_data_vantor", "new")) << "nothing is written this run";
         EXPECT_EQ(store.getString("user_data_vantor"), "new") << "the value lives on in memory";
-        EXPECT_FALSE(fs::exists(storePath + ".corrupt")) << "an unreadable file is not corrupt";
-        EXPECT_FALSE(fs::exists(storePath + ".tmp"));
-        switch (kind) {
-            case Kind::Folder:
-                EXPECT_TRUE(fs::is_directory(fs::symlink_status(storePath)));
-                break;
-            case Kind::LinkToFolder:
-                EXPECT_TRUE(fs::is_symlink(fs::symlink_status(storePath)));
-                break;
-            case Kind::NoPermission:
-                fs::permissions(storePath, fs::perms::owner_read);
-                EXPECT_EQ(TempFolder::read(storePath), settings);
-                break;
+        EXPECT_EQ(fs::symlink_status(storePath).type(), before) << "left as it was";
+        if (!outside.empty()) EXPECT_EQ(TempFolder::read(fresh.file("outside.json")), outside);
+        // Nothing else appeared: no temporary file, nothing moved aside as corrupt.
+        for (const auto& entry : fs::directory_iterator(fresh.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "store.json" || name == "elsewhere" || name == "outside.json") << name;
         }
     }
+}
+
+TEST_F(KeyValueStoreTest, SavesNeverOpenAPlantedFileAndKeepTheStorePrivate) {
+    // A link where the old versions wrote their temporary file, to a file outside the folder.
+    folder.write("outside.txt", "someone else's file");
+    fs::create_symlink(folder.file("outside.txt"), path + ".tmp");
+    stage::KeyValueStore store(path);
+    for (const char* value : {"1", "2", "3"}) ASSERT_TRUE(store.setString("k", value));
+    EXPECT_EQ(TempFolder::read(folder.file("outside.txt")), "someone else's file");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(path + ".tmp")));
+    EXPECT_EQ(TempFolder::read(path), R"({"k":"3"})");
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"outside.txt", "store.json", "store.json.tmp"}))
+        << "no temporary file is left behind";
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(KeyValueStoreTest, TwoStoresOnOneFileKeepWhatTheOtherSaved) {
+    const struct {
+        const char* name;
+        bool withRule;
+        const char* firstBest;
+        const char* secondBest;
+        const char* kept;
+    } cases[] = {
+        // The later write wins a key both set...
+        {"the latest write", false, "500", "100", "100"},
+        // ...unless a rule says otherwise: the higher score here, whichever came last.
+        {"the higher, saved first", true, "500", "100", "500"},
+        {"the higher, saved last", true, "100", "500", "500"},
+    };
+    const auto higher = [](const std::string& onDisk, const std::string& ours) {
+        return std::stoll(onDisk) > std::stoll(ours) ? onDisk : ours;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder fresh;
+        const std::string storePath = fresh.file("store.json");
+        { ASSERT_TRUE(stage::KeyValueStore(storePath).setString("settings", "old")); }
+        // Both loaded before either saves, as two windows started together are.
+        stage::KeyValueStore first(storePath);
+        stage::KeyValueStore second(storePath);
+        if (c.withRule) {
+            first.setMergeRule("best", higher);
+            second.setMergeRule("best", higher);
+        }
+        ASSERT_TRUE(first.setString("best", c.firstBest));
+        ASSERT_TRUE(second.setString("settings", "changed by the second"));
+        ASSERT_TRUE(second.setString("best", c.secondBest));
+        ASSERT_TRUE(first.setString("first only", "x"));
+        stage::KeyValueStore reloaded(storePath);
+        EXPECT_EQ(reloaded.getString("best"), c.kept);
+        EXPECT_EQ(reloaded.getString("settings"), "changed by the second") << "the first did not set it again";
+        EXPECT_EQ(reloaded.getString("first only"), "x");
+        // Each store holds what it saved last, merged: the second sees the best it kept.
+        EXPECT_EQ(second.getString("best"), c.withRule ? "500" : "100");
+    }
+}
+
+TEST_F(KeyValueStoreTest, TwoProcessesSavingAtOnceLoseNothingAndNeverLeaveABrokenFile) {
+    // Two real processes, each saving its own keys as fast as it can on one file, while this one
+    // reads the file over and over: every read finds a whole store, and at the end every key of
+    // both is there.
+    constexpr int kSaves = 150;
+    { ASSERT_TRUE(stage::KeyValueStore(path).setString("start", "1")); }
+    std::vector<pid_t> children;
+    for (const char* who : {"a", "b"}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            stage::KeyValueStore store(path);
+            bool ok = true;
+            for (int i = 0; i < kSaves; ++i) ok = store.setString(std::string(who) + std::to_string(i), "v") && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        children.push_back(pid);
+    }
+    int broken = 0;
+    int reads = 0;
+    for (int running = 2; running > 0;) {
+        stage::FileUtils::ReadFailure failure;
+        const auto text = stage::FileUtils::readRegularFile(path, stage::KeyValueStore::MAX_FILE_BYTES, false, failure);
+        ++reads;
+        if (!text || text->empty() || text->front() != '{' || text->back() != '}') ++broken;
+        running = 0;
+        for (const pid_t pid : children) running += ::waitpid(pid, nullptr, WNOHANG) == 0 ? 1 : 0;
+        if (running == 0) break;
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    EXPECT_EQ(broken, 0) << "of " << reads << " reads";
+    stage::KeyValueStore reloaded(path);
+    int kept = 0;
+    for (const char* who : {"a", "b"}) {
+        for (int i = 0; i < kSaves; ++i) kept += reloaded.hasKey(std::string(who) + std::to_string(i)) ? 1 : 0;
+    }
+    EXPECT_EQ(kept, 2 * kSaves);
+    EXPECT_TRUE(reloaded.hasKey("start"));
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().filename(), "store.json") << "no temporary file is left behind";
+}
+
+TEST_F(KeyValueStoreTest, AFolderLockedByAnotherProgramCostsTheSaveNotAFrozenGame) {
+    ASSERT_TRUE(stage::KeyValueStore(path).setString("k", "old"));
+    const int fd = ::open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    stage::KeyValueStore store(path);
+    LogCapture caseLog;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store.setString("k", "new"));
+    const auto waited = std::chrono::steady_clock::now() - started;
+    ::close(fd);
+    EXPECT_LT(waited, std::chrono::seconds(10));
+    EXPECT_EQ(store.getString("k"), "new");
+    EXPECT_EQ(TempFolder::read(path), R"({"k":"old"})");
+    ASSERT_EQ(caseLog.lines().size(), 1u);
+    EXPECT_NE(caseLog.lines()[0].find("locked"), std::string::npos) << caseLog.lines()[0];
+    EXPECT_TRUE(store.setString("k", "newer")) << "once the lock is let go, saves go through";
+    EXPECT_EQ(TempFolder::read(path), R"({"k":"newer"})");
+}
+
+TEST_F(KeyValueStoreTest, NoSaveWritesAFileTheNextStartWouldRefuse) {
+    ASSERT_TRUE(stage::KeyValueStore(path).setString("k", "old"));
+    stage::KeyValueStore store(path);
+    EXPECT_FALSE(store.setString("big", std::string(stage::KeyValueStore::MAX_FILE_BYTES, 'x')));
+    EXPECT_EQ(TempFolder::read(path), R"({"k":"old"})");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("would be larger than"), std::string::npos) << log.lines()[0];
+}
+
+TEST_F(KeyValueStoreTest, AStoreWithoutAPathKeepsItsValuesInMemoryQuietly) {
+    stage::KeyValueStore store("");
+    EXPECT_FALSE(store.setString("k", "v"));
+    EXPECT_EQ(store.getString("k"), "v");
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_TRUE(fs::is_empty(folder.path()));
 }
 
 }  // namespace

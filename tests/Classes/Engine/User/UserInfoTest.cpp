@@ -139,8 +139,8 @@ TEST_F(UserInfoTest, AnUnreadableRecordLoadsTheDefaultsAndIsKeptAside) {
         {"trailing text", R"({"enableMusic":0} and more)"},
         {"an array", "[1,2,3]"},
         {"a string", R"("enableMusic")"},
-        // Deep nesting must not run the parser out of stack.
-        {"deeply nested", std::string(200000, '[') + std::string(200000, ']')},
+        // Deep nesting must not run the parser out of stack (as deep as a record may be long).
+        {"deeply nested", std::string(2000, '[') + std::string(2000, ']')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,6 +162,19 @@ TEST_F(UserInfoTest, AnUnreadableRecordLoadsTheDefaultsAndIsKeptAside) {
         EXPECT_EQ(reread.getString(kKey).front(), '{');
         EXPECT_EQ(reread.getString(std::string(kKey) + ".corrupt"), c.stored);
     }
+}
+
+TEST_F(UserInfoTest, AnOversizedRecordLoadsTheDefaultsAndIsReplacedNotCopied) {
+    // A copy set aside would double the store towards the size its reader refuses.
+    const std::string huge = R"({"enableMusic":0,"localDate":")" + std::string(UserInfo::MAX_RECORD_BYTES, '1') + "\"}";
+    storeRecord(huge);
+    LogCapture captured(stage::LogLevel::Error);
+    auto user = launch();
+    EXPECT_EQ(fieldsOf(*user), kDefaults);
+    EXPECT_EQ(captured.countContaining("more than a record can be"), 1);
+    EXPECT_FALSE(store_->hasKey(std::string(kKey) + ".corrupt"));
+    ASSERT_TRUE(user->saveUserData());
+    EXPECT_EQ(stage::KeyValueStore(path).getString(kKey), user->toJson());
 }
 
 TEST_F(UserInfoTest, ASecondUnreadableRecordDoesNotOverwriteTheFirstOneSetAside) {
