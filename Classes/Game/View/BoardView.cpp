@@ -155,6 +155,25 @@ static_assert(BoardView::SHOWN_CELLS <= 256, "stale cells are listed as bytes");
 /// The board's shadow in the layout, found by its picture (the control has no name).
 const char* const kBoardShadowPicture = "res/Room/shadowS1.png";
 
+/// Flags the sides of `cell` at view index `index` that get a white outline (top, left, right,
+/// bottom) and returns how many: only blocks get outlines (ghosts, empty cells and walls do not),
+/// on each side where the wall, the floor, another piece or the falling piece's own ghost lies.
+/// `at(i)` is the cell at view index i.
+template <typename At>
+int outlinedSides(int index, const Piece& cell, const At& at, bool* flags) {
+    if (cell.type < 0 || cell.type >= Piece::GHOST) return 0;
+    const int row = index / BoardView::COLUMNS, column = index % BoardView::COLUMNS + 1;
+    const auto outlined = [&](int neighbour) {
+        const Piece& other = at(neighbour);
+        return other.serial != cell.serial || other.type == Piece::GHOST;
+    };
+    flags[0] = outlined(index + BoardView::COLUMNS);
+    flags[1] = column == 1 || outlined(index - 1);
+    flags[2] = column == BoardView::COLUMNS || outlined(index + 1);
+    flags[3] = row == 0 || outlined(index - BoardView::COLUMNS);
+    return int(flags[0]) + int(flags[1]) + int(flags[2]) + int(flags[3]);
+}
+
 }  // namespace
 
 void BoardView::build(stage::ImageView* background, stage::ImageView* marker, float scaleX, float scaleY) {
@@ -192,7 +211,10 @@ void BoardView::build(stage::ImageView* background, stage::ImageView* marker, fl
         background->removeChild(image, false);
         _cache->addChild(image);
     }
-    // Above the cache, in its space (the cells'), so an effect goes where its cell is.
+    // Above the cache, in its space (the cells'): the falling piece and its ghost, which move on
+    // their own and so never enter the cache, then the effects, so an effect goes where its cell is.
+    _fallingLayer = stage::Node::create();
+    background->addChild(_fallingLayer, -1);
     _effectLayer = stage::Node::create();
     background->addChild(_effectLayer, -1);
 
@@ -211,6 +233,16 @@ void BoardView::build(stage::ImageView* background, stage::ImageView* marker, fl
             _cache->addChild(cell);
         }
     }
+    // The falling piece's four cells and its ghost's four, dressed at whichever places they take.
+    for (ImagePiece*& cell : _fallingCells) {
+        cell = ImagePiece::create(Piece::EMPTY, allSides);
+        assert(cell && "a board cell is a plain sprite and cannot fail to be made");
+        cell->setScaleX(scaleX);
+        cell->setScaleY(scaleY);
+        cell->setVisible(false);
+        _fallingLayer->addChild(cell);
+    }
+    _fallingAt.fill(-1);
 }
 
 void BoardView::resetLines() {
@@ -220,9 +252,14 @@ void BoardView::resetLines() {
         // others, and the slots draw in the order a repaint of every cell would stroke them.
         _lineLayer->setSlots(COLUMNS * SHOWN_ROWS, MAX_LINES_PER_CELL);
         _cache->addChild(_lineLayer);
+        _fallingLines = stage::DrawNode::create(2);
+        _fallingLines->setSlots(FALLING_CELLS, MAX_LINES_PER_CELL);
+        _fallingLayer->addChild(_fallingLines);
     }
     _lineLayer->clear();
     _lineLayer->setLineWidth(outlineWidth());
+    _fallingLines->clear();
+    _fallingLines->setLineWidth(outlineWidth());
     // The lines are gone: the next repaint draws the whole board again.
     _paintedValid = false;
 }
@@ -241,25 +278,34 @@ void BoardView::markStale(int index) {
     _staleCells[_staleCount++] = static_cast<uint8_t>(index);
 }
 
-bool BoardView::boardChanged(const Grid& grid) {
+bool BoardView::boardChanged(const Grid& grid, int fallingSerial) {
     // Two ints and no padding: equal 64-bit words are equal cells.
     static_assert(std::has_unique_object_representations_v<Piece> && sizeof(Piece) == sizeof(uint64_t));
     bool changed = false;
+    _nextFallingCount = 0;
     for (int row = 0; row < BUILT_ROWS; ++row) {
-        // The row's playfield (columns 1..10) lies in view order, as the painted copy keeps it.
-        // Most rows are as painted: their words are compared without a branch per cell.
+        // The row's playfield (columns 1..10) lies in view order, as the painted copy keeps it. The
+        // falling piece and its ghost are taken out of it (left empty) and listed apart. Most rows
+        // are as painted: their words are compared without a branch per cell.
         const Piece* model = grid.row(row).cells() + 1;
         Piece* painted = &_paintedCells[static_cast<size_t>(row * COLUMNS)];
+        std::array<Piece, COLUMNS> settled;
         uint64_t difference = 0;
         for (int column = 0; column < COLUMNS; ++column) {
+            settled[column] = model[column];
+            if (settled[column].type == Piece::GHOST || settled[column].serial == fallingSerial) {
+                if (_nextFallingCount < FALLING_CELLS)
+                    _nextFalling[_nextFallingCount++] = {row * COLUMNS + column, settled[column]};
+                settled[column] = Piece{};
+            }
             uint64_t now = 0, before = 0;
-            std::memcpy(&now, model + column, sizeof now);
+            std::memcpy(&now, &settled[column], sizeof now);
             std::memcpy(&before, painted + column, sizeof before);
             difference |= now ^ before;
         }
         if (difference == 0) continue;
         for (int column = 1; column <= COLUMNS; ++column) {
-            const Piece& cell = model[column - 1];
+            const Piece& cell = settled[column - 1];
             const int index = row * COLUMNS + column - 1;
             Piece& paintedCell = painted[column - 1];
             if (cell.type == paintedCell.type && cell.serial == paintedCell.serial) continue;
@@ -277,28 +323,24 @@ bool BoardView::boardChanged(const Grid& grid) {
     return changed;
 }
 
+bool BoardView::fallingChanged() const {
+    if (_nextFallingCount != _fallingCount) return true;
+    for (int i = 0; i < _fallingCount; ++i) {
+        const FallingCell &now = _nextFalling[i], &before = _falling[i];
+        if (now.index != before.index || now.piece.type != before.piece.type ||
+            now.piece.serial != before.piece.serial)
+            return true;
+    }
+    return false;
+}
+
 bool BoardView::repaintCell(int index, bool always) {
-    const int row = index / COLUMNS, column = index % COLUMNS + 1;
     const Piece& cell = _paintedCells[index];
     bool flags[4] = {false, false, false, false};
-    int count = 0;
+    const int count = outlinedSides(
+        index, cell, [this](int at) -> const Piece& { return _paintedCells[at]; }, flags);
     uint8_t sides = 0;
-    // Only blocks get outlines; ghosts, empty cells and walls do not.
-    if (cell.type >= 0 && cell.type < Piece::GHOST) {
-        // Another piece, or the falling piece's own ghost, lies beyond the side.
-        const auto outlined = [&](int neighbour) {
-            const Piece& other = _paintedCells[neighbour];
-            return other.serial != cell.serial || other.type == Piece::GHOST;
-        };
-        flags[0] = outlined(index + COLUMNS);
-        flags[1] = column == 1 || outlined(index - 1);
-        flags[2] = column == COLUMNS || outlined(index + 1);
-        flags[3] = row == 0 || outlined(index - COLUMNS);
-        for (int side = 0; side < 4; ++side) {
-            count += flags[side] ? 1 : 0;
-            sides |= static_cast<uint8_t>(flags[side] ? 1 << side : 0);
-        }
-    }
+    for (int side = 0; side < 4; ++side) sides |= static_cast<uint8_t>(flags[side] ? 1 << side : 0);
     CellDress& dress = _dresses[index];
     if (!always && dress.kind == cell.type && dress.sides == sides) return false;
     dress = {cell.type, sides};
@@ -308,14 +350,47 @@ bool BoardView::repaintCell(int index, bool always) {
     return true;
 }
 
-bool BoardView::repaint(const Grid& grid) {
+void BoardView::repaintFalling() {
+    for (int i = 0; i < _fallingCount; ++i) _fallingAt[static_cast<size_t>(_falling[i].index)] = -1;
+    _falling = _nextFalling;
+    _fallingCount = _nextFallingCount;
+    for (int i = 0; i < _fallingCount; ++i)
+        _fallingAt[static_cast<size_t>(_falling[i].index)] = static_cast<int8_t>(i);
+    // The falling piece's neighbours of its own are in the list; all others are as painted.
+    const auto at = [this](int index) -> const Piece& {
+        const int slot = _fallingAt[static_cast<size_t>(index)];
+        return slot >= 0 ? _falling[static_cast<size_t>(slot)].piece
+                         : _paintedCells[static_cast<size_t>(index)];
+    };
+    for (int i = 0; i < FALLING_CELLS; ++i) {
+        ImagePiece* sprite = _fallingCells[static_cast<size_t>(i)];
+        _fallingLines->clearSlot(static_cast<size_t>(i));
+        // Row 21 is read for the outlines but never shown.
+        if (i >= _fallingCount || _falling[i].index >= SHOWN_CELLS) {
+            sprite->setVisible(false);
+            continue;
+        }
+        const FallingCell& cell = _falling[static_cast<size_t>(i)];
+        bool flags[4] = {false, false, false, false};
+        const int count = outlinedSides(cell.index, cell.piece, at, flags);
+        sprite->setPosition(_cells[static_cast<size_t>(cell.index)]->getPosition());
+        sprite->setInfo(cell.piece.type, flags);
+        if (count > 0)
+            strokeOutline(*_fallingLines, static_cast<size_t>(i), sprite->getBoundingBox(), cell.piece.type,
+                          outlineCode(count, flags));
+    }
+}
+
+bool BoardView::repaint(const Grid& grid, int fallingSerial) {
     const bool whole = !_paintedValid || _lineLayer->getLineWidth() != outlineWidth();
+    const bool settledChanged = boardChanged(grid, fallingSerial);
+    const bool falling = whole || fallingChanged();
     // Many repaints follow an event that left the board as it was; those return here.
-    if (!boardChanged(grid) && !whole) return false;
+    if (!settledChanged && !falling) return false;
     bool repainted = false;
     if (whole) {
         resetLines();
-        for (int index = 0; index < COLUMNS * SHOWN_ROWS; ++index) repaintCell(index, true);
+        for (int index = 0; index < SHOWN_CELLS; ++index) repaintCell(index, true);
         repainted = true;
     } else {
         for (int i = 0; i < _staleCount; ++i) repainted |= repaintCell(_staleCells[i], false);
@@ -323,7 +398,14 @@ bool BoardView::repaint(const Grid& grid) {
     for (int i = 0; i < _staleCount; ++i) _isStale[_staleCells[i]] = false;
     _staleCount = 0;
     _paintedValid = true;
+    if (falling) repaintFalling();
     return repainted;
+}
+
+ImagePiece* BoardView::cell(int index) const {
+    const int slot = index >= 0 && index < COLUMNS * BUILT_ROWS ? _fallingAt[static_cast<size_t>(index)] : -1;
+    if (slot >= 0 && index < SHOWN_CELLS) return _fallingCells[static_cast<size_t>(slot)];
+    return _cells[static_cast<size_t>(index)];
 }
 
 void BoardView::markCacheDirty() {
@@ -332,9 +414,13 @@ void BoardView::markCacheDirty() {
 
 void BoardView::clear() {
     _lineLayer->clear();
+    _fallingLines->clear();
     _paintedValid = false;
     _cache->markDirty();
     for (ImagePiece* cell : _cells) cell->setVisible(false);
+    for (ImagePiece* cell : _fallingCells) cell->setVisible(false);
+    for (int i = 0; i < _fallingCount; ++i) _fallingAt[static_cast<size_t>(_falling[i].index)] = -1;
+    _fallingCount = 0;
 }
 
 stage::Color3B BoardView::colorOf(int kind) {
@@ -394,15 +480,18 @@ const stage::Rect& BoardView::cellBox(int index) {
 }
 
 void BoardView::drawOutline(int index, int kind, int code) {
-    if (code < 0 || code >= OUTLINE_CODES) return;
     // The box is in the cells' parent's space (the board's cache), which the line layer shares.
-    const stage::Rect& box = cellBox(index);
+    strokeOutline(*_lineLayer, static_cast<size_t>(index), cellBox(index), kind, code);
+}
+
+void BoardView::strokeOutline(stage::DrawNode& layer, size_t slot, const stage::Rect& box, int kind,
+                              int code) {
+    if (code < 0 || code >= OUTLINE_CODES) return;
     const float x = box.origin.x, y = box.origin.y, w = box.size.width, h = box.size.height;
     const auto point = [&](const OutlinePoint& p) {
         return stage::Vec2(x + p.xw * w + p.dx, y + p.yh * h + p.dy);
     };
     const Outline& outline = kOutlines[static_cast<size_t>(code)];
-    const auto slot = static_cast<size_t>(index);
     if (outline.colouredCount > 0) {
         const stage::Color4B colour(colorOf(kind), 255);
         const bool squareCorner = kind == kSquareKind && code >= kFirstCornerCode &&
@@ -410,11 +499,11 @@ void BoardView::drawOutline(int index, int kind, int code) {
         for (int i = 0; i < outline.colouredCount; ++i) {
             const OutlineLine& line =
                 squareCorner ? kSquareCornerJoints[code - kFirstCornerCode][i] : outline.coloured[i];
-            _lineLayer->drawLine(slot, point(line.from), point(line.to), colour);
+            layer.drawLine(slot, point(line.from), point(line.to), colour);
         }
     }
     const stage::Color4B white(255, 255, 255, 255);
     for (int i = 0; i < outline.whiteCount; ++i) {
-        _lineLayer->drawLine(slot, point(outline.white[i].from), point(outline.white[i].to), white);
+        layer.drawLine(slot, point(outline.white[i].from), point(outline.white[i].to), white);
     }
 }

@@ -27,9 +27,12 @@ class Node;
 /// Each repaint reads every cell from the model once, a row at a time (`Grid::row`), re-dresses
 /// only the cells whose picture or outline changed and re-strokes only their lines (each shown
 /// cell's lines live in a slot of its own in the line layer, by view index), and allocates nothing.
-/// Cells and lines hang in one `stage::CachedLayer` on the screen's backdrop control, over the
-/// backdrop, the board's shadow and its well, all drawn as one opaque picture between repaints; the
-/// cells' hard-drop effects play on a layer above it. The nodes belong to the scene; this object
+/// The settled cells and their lines hang in one `stage::CachedLayer` on the screen's backdrop
+/// control, over the backdrop, the board's shadow and its well, all drawn as one opaque picture
+/// between repaints, so that only a lock or a clear draws it again. The falling piece and its ghost
+/// (the cells of the falling piece's serial, and every ghost cell) are left empty there and drawn
+/// above it by eight cells and a line layer of their own, which follow every fall, move and turn;
+/// the cells' hard-drop effects play on a layer above those. The nodes belong to the scene; this object
 /// only keeps pointers to them and the repaint's bookkeeping. Main thread only.
 class BoardView {
 public:
@@ -46,6 +49,10 @@ public:
     static constexpr int OUTLINE_CODES = 15;
     /// Most lines one cell's outline draws (its slot's room in the line layer).
     static constexpr int MAX_LINES_PER_CELL = 4;
+    /// Cells the falling piece and its ghost take at most.
+    static constexpr int FALLING_CELLS = 8;
+    /// The falling serial to give `repaint` when no piece falls: no cell has it.
+    static constexpr int NO_FALLING_PIECE = -2147483647 - 1;
 
     /// Builds the board's cache over the whole of `backdrop`, drawn before its other children: the
     /// screen's backdrop picture (taken from `backdrop`), the board's shadow and "imgWell" (moved
@@ -59,12 +66,14 @@ public:
     void resetLines();
     /// Every cell hidden, no line, the cache due: the board of a game not started.
     void clear();
-    /// Repaints the shown cells and their outlines from `grid`: what it draws is what re-dressing
-    /// every cell and re-stroking every outline would draw, but only cells whose picture or outline
-    /// changed since the last repaint are touched. Returns false at once when the cells (rows 0..21)
-    /// and the line width are what the last repaint drew; true when a cell or line changed.
-    bool repaint(const Grid& grid);
-    /// The board's pictures changed: the cache shows the change from the next frame.
+    /// Repaints the shown cells and their outlines from `grid`, where the falling piece's cells
+    /// carry `fallingSerial` (NO_FALLING_PIECE for none): what it draws is what re-dressing every
+    /// cell and re-stroking every outline would draw, but only cells whose picture or outline
+    /// changed since the last repaint are touched. Returns true when a settled cell or its lines
+    /// changed (what the cache holds), false when only the falling piece or its ghost did or
+    /// nothing did (the cells of rows 0..21 and the line width as the last repaint drew them).
+    bool repaint(const Grid& grid, int fallingSerial);
+    /// The cache's content changed: it is drawn again on the next frame.
     void markCacheDirty();
 
     /// The outline width in pixels from the screen density and the window's shape: 6 from 481 dpi,
@@ -75,13 +84,18 @@ public:
     /// The outline code (0..14) for a cell with `count` outlined sides flagged in `flags` (top,
     /// left, right, bottom), or NO_OUTLINE for any other combination.
     static int outlineCode(int count, const bool* flags);
-    /// Strokes outline `code` for the cell at view index `index` (0..209), of piece kind `kind`,
-    /// into the cell's slot of the line layer after what it holds: the joints in the kind's colour
-    /// first, then the white sides. Any other code draws nothing.
+    /// Strokes outline `code` for the cached cell at view index `index` (0..209), of piece kind
+    /// `kind`, into the cell's slot of the line layer after what it holds: the joints in the kind's
+    /// colour first, then the white sides. Any other code draws nothing.
     void drawOutline(int index, int kind, int code);
 
-    ImagePiece* cell(int index) const { return _cells[static_cast<size_t>(index)]; }
+    /// The cell that shows view index `index` (0..219): one of the falling piece's while it or its
+    /// ghost is there, else the cached one.
+    ImagePiece* cell(int index) const;
+    /// The settled cells' lines (in the cache).
     stage::DrawNode* lineLayer() const { return _lineLayer; }
+    /// The falling piece's lines (above the cache), a slot per falling cell.
+    stage::DrawNode* fallingLineLayer() const { return _fallingLines; }
     stage::CachedLayer* cache() const { return _cache; }
     stage::Node* effectLayer() const { return _effectLayer; }
 
@@ -99,10 +113,24 @@ private:
         stage::Size contentSize{-1.0f, -1.0f};
     };
 
-    /// Copies the grid's cells of rows 0..21 into `_paintedCells` in one pass and lists in
+    /// A cell of the falling piece or its ghost, by view index.
+    struct FallingCell {
+        int index = 0;
+        Piece piece;
+    };
+
+    /// Copies the grid's settled cells of rows 0..21 into `_paintedCells` in one pass (the falling
+    /// piece's and the ghost's as empty cells, listed in `_nextFalling` instead) and lists in
     /// `_staleCells` every shown cell whose dress may have changed with them: each changed cell and
-    /// its four neighbours. True when any cell differed.
-    bool boardChanged(const Grid& grid);
+    /// its four neighbours. True when any settled cell differed.
+    bool boardChanged(const Grid& grid, int fallingSerial);
+    /// True when `_nextFalling` is not what the falling cells show.
+    bool fallingChanged() const;
+    /// Dresses the falling cells and strokes their lines from `_nextFalling`.
+    void repaintFalling();
+    /// Strokes outline `code` around `box` (in the cells' space) into slot `slot` of `layer`.
+    static void strokeOutline(stage::DrawNode& layer, size_t slot, const stage::Rect& box, int kind,
+                              int code);
     /// Lists shown cell `index` in `_staleCells` once; other indexes are ignored.
     void markStale(int index);
     /// Works out the dress of shown cell `index` from `_paintedCells` and, when it differs from
@@ -126,4 +154,14 @@ private:
     std::array<uint8_t, SHOWN_CELLS> _staleCells{};
     int _staleCount = 0;
     std::array<bool, SHOWN_CELLS> _isStale{};
+
+    stage::Node* _fallingLayer = nullptr;
+    stage::DrawNode* _fallingLines = nullptr;
+    std::array<ImagePiece*, FALLING_CELLS> _fallingCells{};
+    /// What the falling cells show (`_fallingCount` of them, by view index), and what the grid
+    /// read last holds.
+    std::array<FallingCell, FALLING_CELLS> _falling{}, _nextFalling{};
+    int _fallingCount = 0, _nextFallingCount = 0;
+    /// The falling cell at each view index, -1 where none is.
+    std::array<int8_t, COLUMNS * BUILT_ROWS> _fallingAt{};
 };

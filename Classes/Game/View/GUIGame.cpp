@@ -115,7 +115,10 @@ float GUIGame::outlineWidth() {
 }
 
 void GUIGame::updateGrid() {
-    if (_board.repaint(g_logic->getLogic().getGrid())) boardRepainted();
+    const Brick& falling = g_logic->getLogic().getBrick();
+    if (_board.repaint(g_logic->getLogic().getGrid(),
+                       falling.valid() ? falling.serial : BoardView::NO_FALLING_PIECE))
+        boardRepainted();
 }
 
 void GUIGame::boardRepainted() {
