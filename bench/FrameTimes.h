@@ -22,18 +22,19 @@ public:
         if (_samples.empty()) return 0;
         sort();
         const double rank = std::ceil(percent / 100.0 * static_cast<double>(_samples.size()));
-        const size_t at = static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(_samples.size()))) - 1;
+        const size_t at =
+            static_cast<size_t>(std::clamp(rank, 1.0, static_cast<double>(_samples.size()))) - 1;
         return _samples[at];
     }
     double min() const { return percentile(0); }
     double median() const { return percentile(50); }
     double p99() const { return percentile(99); }
     double max() const { return percentile(100); }
-    /// "median 1.23 ms, p99 2.34, min 1.01, max 3.1 (200 frames)".
-    std::string summary() const {
+    /// "median 1.23 ms, p99 2.34, min 1.01, max 3.1 (200 frames)", the samples named `samples`.
+    std::string summary(const char* samples = "frames") const {
         char text[160];
-        std::snprintf(text, sizeof text, "median %.3f ms, p99 %.3f, min %.3f, max %.3f (%zu frames)", median(), p99(),
-                      min(), max(), count());
+        std::snprintf(text, sizeof text, "median %.3f ms, p99 %.3f, min %.3f, max %.3f (%zu %s)", median(),
+                      p99(), min(), max(), count(), samples);
         return text;
     }
 

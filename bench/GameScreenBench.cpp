@@ -163,7 +163,8 @@ Game& game() {
     static Game* made = [] {
         auto* g = new Game();
         stage::Log::setLevel(stage::LogLevel::Warning);
-        const auto data = std::filesystem::temp_directory_path() / ("vantor-bench-" + std::to_string(::getpid()));
+        const auto data =
+            std::filesystem::temp_directory_path() / ("vantor-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(data);
         stage::FileUtils::instance().setWritablePath(data.string());
         g->backend = std::make_unique<stage::HeadlessBackend>(stage::Size(kWidth, kHeight));
@@ -173,7 +174,9 @@ Game& game() {
         settings.height = kHeight;
         g->window = stage::DesktopWindow::open(settings);
         if (!g->window || g->window->drawableSize() != stage::Size(kWidth, kHeight)) {
-            g->error = "no 720 x 1280 desktop window (no display, or one too small?): run bash scripts/bench-desktop.sh";
+            g->error =
+                "no 720 x 1280 desktop window (no display, or one too small?): run bash "
+                "scripts/bench-desktop.sh";
             return g;
         }
         // Beside ours on the screen, so that neither window covers the other.
@@ -227,8 +230,8 @@ std::string layBusiestFrame(Game& g) {
     // Into the effects, where they cover the most.
     stepFrames(g, 20);
     if (g.screen->getRunningRowClears() != 4) {
-        return "the drop did not start four row-clear effects (" + std::to_string(g.screen->getRunningRowClears()) +
-               ")";
+        return "the drop did not start four row-clear effects (" +
+               std::to_string(g.screen->getRunningRowClears()) + ")";
     }
     return {};
 }
@@ -305,8 +308,8 @@ void BM_GameFrameBuildList(benchmark::State& state) {
         buildList(list, area);
         benchmark::DoNotOptimize(list.vertices().data());
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(CountingAllocator::allocations() - before) /
+                                         static_cast<double>(state.iterations());
     state.counters["commands"] = static_cast<double>(list.commands().size());
     state.counters["flat_commands"] = static_cast<double>(f.flat.commands().size());
 }
@@ -371,8 +374,8 @@ void BM_GameFrameRender(benchmark::State& state) {
     state.counters["pixels_off_pct"] = 100.0 * SdlBaseline::differingShare(ours, g.sdl.drawnPixels(), 8);
     state.SetLabel("SDL " + g.sdl.driverName());
     const std::string baseline = "; SDL " + g.sdl.driverName() + " flat " + sdl.summary();
-    printGoal("busiest frame, board cache valid, beside SDL drawing it flat", figures("ours", clean) + baseline,
-              clean.median() / sdl.median(), 0.5);
+    printGoal("busiest frame, board cache valid, beside SDL drawing it flat",
+              figures("ours", clean) + baseline, clean.median() / sdl.median(), 0.5);
     printGoal("busiest frame, cache redrawn (right after a lock), beside SDL drawing it flat",
               figures("ours", dirty) + baseline, dirty.median() / sdl.median(), 1.0);
     printGoal("our renderer on the same flat list, beside SDL", figures("ours", flat) + baseline,
@@ -413,7 +416,8 @@ RepaintFigure bestBesideTheFloor(int repeats, Work work) {
         const uint64_t before = CountingAllocator::allocations();
         start = Clock::now();
         for (int i = 0; i < repeats; ++i) work();
-        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / repeats);
+        best =
+            std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / repeats);
         allocations += CountingAllocator::allocations() - before;
     }
     return {best, floor, static_cast<double>(allocations) / (kBatches * repeats)};
@@ -486,8 +490,8 @@ void BM_BoardRepaint(benchmark::State& state) {
     g.screen->updateGrid();
     const uint64_t before = CountingAllocator::allocations();
     for (auto _ : state) g.screen->updateGrid();
-    const double allocations =
-        static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
+    const double allocations = static_cast<double>(CountingAllocator::allocations() - before) /
+                               static_cast<double>(state.iterations());
     RepaintFigure unchanged = bestBesideTheFloor(200, [&] { g.screen->updateGrid(); });
     unchanged.allocations = allocations;
 
@@ -706,15 +710,16 @@ void BM_PlayedGame(benchmark::State& state) {
     state.counters["level_reached"] = g_logic->getLevel();
     const std::string from = "played game from level " + std::to_string(level);
     char figure[200];
-    std::snprintf(figure, sizeof figure, "p50 %.3f ms, p90 %.3f, p99 %.3f, max %.3f; %d of %d frames; %.1f draw calls",
-                  total.median(), total.percentile(90), total.p99(), total.max(), redrawn, kFrames,
-                  calls / kFrames);
+    std::snprintf(
+        figure, sizeof figure, "p50 %.3f ms, p90 %.3f, p99 %.3f, max %.3f; %d of %d frames; %.1f draw calls",
+        total.median(), total.percentile(90), total.p99(), total.max(), redrawn, kFrames, calls / kFrames);
     printGoal(from + ": share of frames that redraw the board cache", figure, redrawnShare, 0.05);
-    printGoal(from + ": p99 beside the median of cache-valid frames",
-              "p99 " + std::to_string(total.p99()) + " ms, cache-valid median " + std::to_string(valid.median()),
-              total.p99() / valid.median(), 2.0);
-    printGoal(from + ": slowest frame beside 8 ms", "max " + std::to_string(total.max()) + " ms", total.max() / 8.0,
-              1.0);
+    printGoal(
+        from + ": p99 beside the median of cache-valid frames",
+        "p99 " + std::to_string(total.p99()) + " ms, cache-valid median " + std::to_string(valid.median()),
+        total.p99() / valid.median(), 2.0);
+    printGoal(from + ": slowest frame beside 8 ms", "max " + std::to_string(total.max()) + " ms",
+              total.max() / 8.0, 1.0);
     if (level == 1 && g.firstFrameMs > 0) {
         printGoal("first game-screen frame beside the frames after it (list, draw, swap)",
                   "first " + std::to_string(g.firstFrameMs) + " ms, then " + g.afterFirst.summary(),

@@ -23,8 +23,9 @@ SDL_BlendMode sdlBlend(stage::BlendMode blend) {
                                               SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                               SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         case stage::BlendMode::Additive:
-            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
         case stage::BlendMode::Opaque:
             break;
     }
@@ -120,9 +121,10 @@ bool SdlBaseline::load(const stage::DrawList& list, const stage::Rect& visibleAr
     }
     _vertices.clear();
     for (const stage::Vertex& v : list.vertices()) {
-        _vertices.push_back({{(v.x - visibleArea.getMinX()) * toPixelsX, (visibleArea.getMaxY() - v.y) * toPixelsY},
-                             {v.r, v.g, v.b, v.a},
-                             {v.u, v.v}});
+        _vertices.push_back(
+            {{(v.x - visibleArea.getMinX()) * toPixelsX, (visibleArea.getMaxY() - v.y) * toPixelsY},
+             {v.r, v.g, v.b, v.a},
+             {v.u, v.v}});
     }
     _commands.clear();
     for (const stage::DrawCommand& command : list.commands()) {
@@ -130,7 +132,8 @@ bool SdlBaseline::load(const stage::DrawList& list, const stage::Rect& visibleAr
         copy.texture = command.texture ? made.at(command.texture) : nullptr;
         copy.blend = sdlBlend(command.blend);
         for (uint32_t i = 0; i < command.indexCount; ++i) {
-            copy.indices.push_back(static_cast<int>(command.baseVertex + list.indices()[command.firstIndex + i]));
+            copy.indices.push_back(
+                static_cast<int>(command.baseVertex + list.indices()[command.firstIndex + i]));
         }
         _commands.push_back(std::move(copy));
     }
@@ -163,7 +166,8 @@ std::vector<uint8_t> SdlBaseline::drawnPixels() {
     return pixels;
 }
 
-double SdlBaseline::differingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+double SdlBaseline::differingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                                   int tolerance) {
     if (a.size() != b.size() || a.empty()) return 1.0;
     size_t differing = 0;
     for (size_t i = 0; i < a.size(); i += 4) {
