@@ -40,6 +40,7 @@
 #include "Game/Model/Utility.h"
 #include "Game/Model/World.h"
 #include "Game/View/GUIGame.h"
+#include "Game/View/ImagePiece.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/backend/sdl/DesktopWindow.h"
 #include "Stage/base/AutoreleasePool.h"
@@ -248,9 +249,10 @@ void releaseGame() {
 
 /// The busiest frame as lists for the window's 720 x 1280 pixels, made once: flat (every cache
 /// drawn through, what SDL copies), with the board's cache due (it holds the pass that draws the
-/// board into it), and with the cache valid (the board one quad).
+/// whole board into it), with the bottom four rows of the cache due (what a lock without a clear
+/// draws again), and with the cache valid (the board one quad).
 struct Frames {
-    stage::DrawList flat, dirty, clean;
+    stage::DrawList flat, dirty, rows, clean;
     std::string error;
 };
 
@@ -269,6 +271,17 @@ Frames& frames() {
         buildList(f->clean, g.area);
         if (f->dirty.passes().empty() || !f->clean.passes().empty() || g.screen->getBoardCache()->isDirty()) {
             f->error = "the board's cache was not drawn once and then shown";
+            return f;
+        }
+        // The rows as the board marks them: a row more each way.
+        const float pitch =
+            g.screen->getCell(GUIGame::BOARD_COLUMNS)->getPositionY() - g.screen->getCell(0)->getPositionY();
+        const float bottom = g.screen->getCell(0)->getPositionY() - 1.5f * pitch;
+        g.screen->getBoardCache()->markDirty(
+            stage::Rect(0, bottom, g.screen->getBoardCache()->getContentSize().width, 6 * pitch));
+        buildList(f->rows, g.area);
+        if (f->rows.passes().empty() || f->rows.passes()[0].region.height == 0) {
+            f->error = "the board's cache did not draw its bottom rows alone";
             return f;
         }
         // The pictures are read from our context.
@@ -319,13 +332,14 @@ std::string figures(const char* name, const FrameTimes& times) {
     return std::string(name) + " " + times.summary();
 }
 
-/// The busiest frame drawn four ways round by round: ours with the board's cache valid, ours with it
-/// due (the board drawn into it, then the frame), ours flat, and SDL's copy of the flat frame.
+/// The busiest frame drawn five ways round by round: ours with the board's cache valid, ours with it
+/// due (the whole board drawn into it, then the frame), ours with four rows of it due, ours flat,
+/// and SDL's copy of the flat frame.
 void BM_GameFrameRender(benchmark::State& state) {
     Frames& f = frames();
     if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
     Game& g = game();
-    FrameTimes clean, dirty, flat, sdl;
+    FrameTimes clean, dirty, rows, flat, sdl;
     unsigned cleanCalls = 0, dirtyCalls = 0, dirtyOffscreen = 0, flatCalls = 0;
     uint64_t allocations = 0;
     for (auto _ : state) {
@@ -341,6 +355,7 @@ void BM_GameFrameRender(benchmark::State& state) {
                                   dirtyOffscreen = g.renderer->offscreenDrawCallCount();
                               },
                               &dirty},
+                             {[&] { drawList(g, f.rows); }, &rows},
                              {[&] {
                                   drawList(g, f.flat);
                                   flatCalls = g.renderer->drawCallCount();
@@ -358,6 +373,7 @@ void BM_GameFrameRender(benchmark::State& state) {
     report("clean", clean);
     report("dirty", dirty);
     report("flat", flat);
+    report("rows", rows);
     state.counters["sdl_median_ms"] = sdl.median();
     state.counters["sdl_p99_ms"] = sdl.p99();
     state.counters["sdl_min_ms"] = sdl.min();
@@ -367,7 +383,7 @@ void BM_GameFrameRender(benchmark::State& state) {
     state.counters["flat_calls"] = flatCalls;
     state.counters["text_calls"] = textCommands(f.clean);
     state.counters["sdl_commands"] = static_cast<double>(f.flat.commands().size());
-    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / (3.0 * kRounds);
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / (4.0 * kRounds);
     // The flat frame as ours draws it, beside SDL's.
     drawList(g, f.flat);
     const std::vector<uint8_t> ours = stage::FrameRenderer::readPixels({0, 0, kWidth, kHeight}).pixels;
@@ -376,8 +392,10 @@ void BM_GameFrameRender(benchmark::State& state) {
     const std::string baseline = "; SDL " + g.sdl.driverName() + " flat " + sdl.summary();
     printGoal("busiest frame, board cache valid, beside SDL drawing it flat",
               figures("ours", clean) + baseline, clean.median() / sdl.median(), 0.5);
-    printGoal("busiest frame, cache redrawn (right after a lock), beside SDL drawing it flat",
+    printGoal("busiest frame, cache redrawn whole (a four-row clear's), beside SDL drawing it flat",
               figures("ours", dirty) + baseline, dirty.median() / sdl.median(), 1.0);
+    printGoal("busiest frame, four rows of the cache redrawn (a lock's), beside SDL drawing it flat",
+              figures("ours", rows) + baseline, rows.median() / sdl.median(), 1.0);
     printGoal("our renderer on the same flat list, beside SDL", figures("ours", flat) + baseline,
               flat.median() / sdl.median(), 1.0);
 }
@@ -653,7 +671,7 @@ void BM_PlayedGame(benchmark::State& state) {
     constexpr float kStep = 50;  // a sideways swipe of more than 44 points moves one column
     const stage::Vec2 finger(360, 700);
     stage::InputQueue& input = g.backend->input();
-    FrameTimes total, valid, step, list, draw, swap;
+    FrameTimes total, valid, redraws, step, list, draw, swap;
     int redrawn = 0;
     double calls = 0, offscreenCalls = 0;
     const int piecesBefore = [&] {
@@ -685,7 +703,7 @@ void BM_PlayedGame(benchmark::State& state) {
             swap.add(split.swap);
             const bool dueCache = !g.list.passes().empty();
             redrawn += dueCache ? 1 : 0;
-            if (!dueCache) valid.add(split.total());
+            (dueCache ? redraws : valid).add(split.total());
             calls += g.renderer->drawCallCount();
             offscreenCalls += g.renderer->offscreenDrawCallCount();
         }
@@ -704,6 +722,8 @@ void BM_PlayedGame(benchmark::State& state) {
     state.counters["swap_p50_ms"] = swap.median();
     state.counters["cache_redrawn_pct"] = 100.0 * redrawnShare;
     state.counters["cache_valid_p50_ms"] = valid.median();
+    state.counters["cache_redrawn_p50_ms"] = redraws.median();
+    state.counters["cache_redrawn_max_ms"] = redraws.max();
     state.counters["draw_calls_per_frame"] = calls / kFrames;
     state.counters["offscreen_calls_per_frame"] = offscreenCalls / kFrames;
     state.counters["pieces"] = g_logic->getPieceCount() - piecesBefore;

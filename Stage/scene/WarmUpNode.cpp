@@ -52,7 +52,7 @@ void WarmUpNode::visit(DrawList& list, const AffineTransform& parentToWorld) {
         _offscreen.setPointsPerPixel(1);
         _offscreen.setTargetPixels(Rect(0, 0, kTargetSide, kTargetSide), kTargetSide, kTargetSide);
         addPoints(_offscreen, AffineTransform::identity());
-        list.addPass({_target.get(), &_offscreen, 1});
+        list.addPass({_target.get(), &_offscreen, 1, {}});
         // Shown as a cache's picture is, opaque and blended.
         for (const BlendMode blend : {BlendMode::Opaque, BlendMode::Premultiplied}) {
             list.addBox(_target->texture(), nullptr, blend, nodeToWorld, Size(1, 1), Color4B(0, 0, 0, 0),

@@ -1,5 +1,6 @@
 #include "Game/View/BoardView.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <type_traits>
@@ -392,8 +393,15 @@ bool BoardView::repaint(const Grid& grid, int fallingSerial) {
         resetLines();
         for (int index = 0; index < SHOWN_CELLS; ++index) repaintCell(index, true);
         repainted = true;
+        _changedWhole = true;
     } else {
-        for (int i = 0; i < _staleCount; ++i) repainted |= repaintCell(_staleCells[i], false);
+        for (int i = 0; i < _staleCount; ++i) {
+            const int index = _staleCells[i];
+            if (!repaintCell(index, false)) continue;
+            repainted = true;
+            _changedRows[0] = std::min(_changedRows[0], index / COLUMNS);
+            _changedRows[1] = std::max(_changedRows[1], index / COLUMNS);
+        }
     }
     for (int i = 0; i < _staleCount; ++i) _isStale[_staleCells[i]] = false;
     _staleCount = 0;
@@ -409,10 +417,26 @@ ImagePiece* BoardView::cell(int index) const {
 }
 
 void BoardView::markCacheDirty() {
-    _cache->markDirty();
+    if (_changedWhole || _changedRows[0] > _changedRows[1]) {
+        _cache->markDirty();
+    } else {
+        // The rows re-dressed, a row more each way for what a cell draws past its edges (its side
+        // decorations, the lines' ends and width), across the whole cache. Rows by their cells'
+        // centres: a hidden cell may have no picture, so no box.
+        const float pitch = _cells[COLUMNS]->getPositionY() - _cells[0]->getPositionY();
+        const float bottom =
+            _cells[static_cast<size_t>(_changedRows[0] * COLUMNS)]->getPositionY() - 1.5f * pitch;
+        const float top =
+            _cells[static_cast<size_t>(_changedRows[1] * COLUMNS)]->getPositionY() + 1.5f * pitch;
+        _cache->markDirty(stage::Rect(0, bottom, _cache->getContentSize().width, top - bottom));
+    }
+    _changedWhole = false;
+    _changedRows = {SHOWN_ROWS, -1};
 }
 
 void BoardView::clear() {
+    _changedWhole = false;
+    _changedRows = {SHOWN_ROWS, -1};
     _lineLayer->clear();
     _fallingLines->clear();
     _paintedValid = false;

@@ -73,7 +73,8 @@ public:
     /// changed (what the cache holds), false when only the falling piece or its ghost did or
     /// nothing did (the cells of rows 0..21 and the line width as the last repaint drew them).
     bool repaint(const Grid& grid, int fallingSerial);
-    /// The cache's content changed: it is drawn again on the next frame.
+    /// The cache's content changed: it is drawn again on the next frame, only the rows that the
+    /// repaints since the last call changed (scissored) where they did not repaint everything.
     void markCacheDirty();
 
     /// The outline width in pixels from the screen density and the window's shape: 6 from 481 dpi,
@@ -154,6 +155,10 @@ private:
     std::array<uint8_t, SHOWN_CELLS> _staleCells{};
     int _staleCount = 0;
     std::array<bool, SHOWN_CELLS> _isStale{};
+    /// What the repaints changed since the cache was last marked: everything, or the rows
+    /// `_changedRows[0]..[1]` (none while the first is above the second).
+    bool _changedWhole = false;
+    std::array<int, 2> _changedRows{SHOWN_ROWS, -1};
 
     stage::Node* _fallingLayer = nullptr;
     stage::DrawNode* _fallingLines = nullptr;

@@ -512,7 +512,10 @@ TEST_F(GameScreenTest, TheBoardsPictureIsDrawnAgainAfterALockAndOnlyThen) {
     action(GameAction::HARD_DROP);
     EXPECT_TRUE(cache->isDirty()) << "the lock changes the settled board";
     const stage::Image locked = backend->renderFrame();
-    EXPECT_EQ(backend->lastDrawList().passes().size(), 1u);
+    ASSERT_EQ(backend->lastDrawList().passes().size(), 1u);
+    const stage::PixelBox rows = backend->lastDrawList().passes()[0].region;
+    EXPECT_GT(rows.height, 0) << "the rows the lock changed, not the whole board";
+    EXPECT_LT(rows.height, locked.height / 4);
     EXPECT_GT(backend->drawCallCount(), cleanCalls);
     EXPECT_FALSE(cache->isDirty());
     EXPECT_NE(locked.pixels, shown.pixels);
