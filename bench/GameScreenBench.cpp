@@ -249,8 +249,8 @@ void releaseGame() {
 
 /// The busiest frame as lists for the window's 720 x 1280 pixels, made once: flat (every cache
 /// drawn through, what SDL copies), with the board's cache due (it holds the pass that draws the
-/// whole board into it), with the bottom four rows of the cache due (what a lock without a clear
-/// draws again), and with the cache valid (the board one quad).
+/// whole board into it), with the part of it due that a lock without a clear draws again, and with
+/// the cache valid (the board one quad).
 struct Frames {
     stage::DrawList flat, dirty, rows, clean;
     std::string error;
@@ -273,15 +273,17 @@ Frames& frames() {
             f->error = "the board's cache was not drawn once and then shown";
             return f;
         }
-        // The rows as the board marks them: a row more each way.
-        const float pitch =
+        // What an O locked in the bottom-right corner marks (its two rows and columns, a cell and
+        // a half more each way), as the board works it out from its cells' centres.
+        const stage::Vec2 corner = g.screen->getCell(8)->getPosition();
+        const float pitchX = g.screen->getCell(1)->getPositionX() - g.screen->getCell(0)->getPositionX();
+        const float pitchY =
             g.screen->getCell(GUIGame::BOARD_COLUMNS)->getPositionY() - g.screen->getCell(0)->getPositionY();
-        const float bottom = g.screen->getCell(0)->getPositionY() - 1.5f * pitch;
         g.screen->getBoardCache()->markDirty(
-            stage::Rect(0, bottom, g.screen->getBoardCache()->getContentSize().width, 6 * pitch));
+            stage::Rect(corner.x - 1.5f * pitchX, corner.y - 1.5f * pitchY, 4 * pitchX, 4 * pitchY));
         buildList(f->rows, g.area);
         if (f->rows.passes().empty() || f->rows.passes()[0].region.height == 0) {
-            f->error = "the board's cache did not draw its bottom rows alone";
+            f->error = "the board's cache did not draw the lock's cells alone";
             return f;
         }
         // The pictures are read from our context.
@@ -333,7 +335,7 @@ std::string figures(const char* name, const FrameTimes& times) {
 }
 
 /// The busiest frame drawn five ways round by round: ours with the board's cache valid, ours with it
-/// due (the whole board drawn into it, then the frame), ours with four rows of it due, ours flat,
+/// due (the whole board drawn into it, then the frame), ours with a lock's part of it due, ours flat,
 /// and SDL's copy of the flat frame.
 void BM_GameFrameRender(benchmark::State& state) {
     Frames& f = frames();
@@ -394,7 +396,7 @@ void BM_GameFrameRender(benchmark::State& state) {
               figures("ours", clean) + baseline, clean.median() / sdl.median(), 0.5);
     printGoal("busiest frame, cache redrawn whole (a four-row clear's), beside SDL drawing it flat",
               figures("ours", dirty) + baseline, dirty.median() / sdl.median(), 1.0);
-    printGoal("busiest frame, four rows of the cache redrawn (a lock's), beside SDL drawing it flat",
+    printGoal("busiest frame, a lock's part of the cache redrawn (an O's cells), beside SDL drawing it flat",
               figures("ours", rows) + baseline, rows.median() / sdl.median(), 1.0);
     printGoal("our renderer on the same flat list, beside SDL", figures("ours", flat) + baseline,
               flat.median() / sdl.median(), 1.0);
@@ -671,7 +673,7 @@ void BM_PlayedGame(benchmark::State& state) {
     constexpr float kStep = 50;  // a sideways swipe of more than 44 points moves one column
     const stage::Vec2 finger(360, 700);
     stage::InputQueue& input = g.backend->input();
-    FrameTimes total, valid, redraws, step, list, draw, swap;
+    FrameTimes total, valid, redraws, redrawSteps, redrawDraws, step, list, draw, swap;
     int redrawn = 0;
     double calls = 0, offscreenCalls = 0;
     const int piecesBefore = [&] {
@@ -704,6 +706,10 @@ void BM_PlayedGame(benchmark::State& state) {
             const bool dueCache = !g.list.passes().empty();
             redrawn += dueCache ? 1 : 0;
             (dueCache ? redraws : valid).add(split.total());
+            if (dueCache) {
+                redrawSteps.add(split.step);
+                redrawDraws.add(split.draw);
+            }
             calls += g.renderer->drawCallCount();
             offscreenCalls += g.renderer->offscreenDrawCallCount();
         }
@@ -724,6 +730,8 @@ void BM_PlayedGame(benchmark::State& state) {
     state.counters["cache_valid_p50_ms"] = valid.median();
     state.counters["cache_redrawn_p50_ms"] = redraws.median();
     state.counters["cache_redrawn_max_ms"] = redraws.max();
+    state.counters["cache_redrawn_step_p50_ms"] = redrawSteps.median();
+    state.counters["cache_redrawn_draw_p50_ms"] = redrawDraws.median();
     state.counters["draw_calls_per_frame"] = calls / kFrames;
     state.counters["offscreen_calls_per_frame"] = offscreenCalls / kFrames;
     state.counters["pieces"] = g_logic->getPieceCount() - piecesBefore;

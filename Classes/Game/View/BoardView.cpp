@@ -401,6 +401,8 @@ bool BoardView::repaint(const Grid& grid, int fallingSerial) {
             repainted = true;
             _changedRows[0] = std::min(_changedRows[0], index / COLUMNS);
             _changedRows[1] = std::max(_changedRows[1], index / COLUMNS);
+            _changedColumns[0] = std::min(_changedColumns[0], index % COLUMNS);
+            _changedColumns[1] = std::max(_changedColumns[1], index % COLUMNS);
         }
     }
     for (int i = 0; i < _staleCount; ++i) _isStale[_staleCells[i]] = false;
@@ -420,23 +422,29 @@ void BoardView::markCacheDirty() {
     if (_changedWhole || _changedRows[0] > _changedRows[1]) {
         _cache->markDirty();
     } else {
-        // The rows re-dressed, a row more each way for what a cell draws past its edges (its side
-        // decorations, the lines' ends and width), across the whole cache. Rows by their cells'
-        // centres: a hidden cell may have no picture, so no box.
-        const float pitch = _cells[COLUMNS]->getPositionY() - _cells[0]->getPositionY();
-        const float bottom =
-            _cells[static_cast<size_t>(_changedRows[0] * COLUMNS)]->getPositionY() - 1.5f * pitch;
-        const float top =
-            _cells[static_cast<size_t>(_changedRows[1] * COLUMNS)]->getPositionY() + 1.5f * pitch;
-        _cache->markDirty(stage::Rect(0, bottom, _cache->getContentSize().width, top - bottom));
+        // The cells re-dressed, a cell more each way for what a cell draws past its edges (its
+        // side decorations, the lines' ends and width). Cells by their centres: a hidden cell may
+        // have no picture, so no box.
+        const stage::Vec2 first = _cells[0]->getPosition();
+        const float pitchX = _cells[1]->getPositionX() - first.x;
+        const float pitchY = _cells[COLUMNS]->getPositionY() - first.y;
+        const float left = first.x + pitchX * (static_cast<float>(_changedColumns[0]) - 1.5f);
+        const float right = first.x + pitchX * (static_cast<float>(_changedColumns[1]) + 1.5f);
+        const float bottom = first.y + pitchY * (static_cast<float>(_changedRows[0]) - 1.5f);
+        const float top = first.y + pitchY * (static_cast<float>(_changedRows[1]) + 1.5f);
+        _cache->markDirty(stage::Rect(left, bottom, right - left, top - bottom));
     }
+    forgetChanges();
+}
+
+void BoardView::forgetChanges() {
     _changedWhole = false;
     _changedRows = {SHOWN_ROWS, -1};
+    _changedColumns = {COLUMNS, -1};
 }
 
 void BoardView::clear() {
-    _changedWhole = false;
-    _changedRows = {SHOWN_ROWS, -1};
+    forgetChanges();
     _lineLayer->clear();
     _fallingLines->clear();
     _paintedValid = false;

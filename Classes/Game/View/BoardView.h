@@ -73,7 +73,7 @@ public:
     /// changed (what the cache holds), false when only the falling piece or its ghost did or
     /// nothing did (the cells of rows 0..21 and the line width as the last repaint drew them).
     bool repaint(const Grid& grid, int fallingSerial);
-    /// The cache's content changed: it is drawn again on the next frame, only the rows that the
+    /// The cache's content changed: it is drawn again on the next frame, only around the cells the
     /// repaints since the last call changed (scissored) where they did not repaint everything.
     void markCacheDirty();
 
@@ -137,6 +137,8 @@ private:
     /// Works out the dress of shown cell `index` from `_paintedCells` and, when it differs from
     /// the one it has or `always`, re-dresses the cell and re-strokes its slot. True when it did.
     bool repaintCell(int index, bool always);
+    /// Nothing changed since the cache was marked.
+    void forgetChanges();
     /// The bounding box of shown cell `index` in its parent's space, kept between repaints and
     /// worked out again when the cell's content size changed.
     const stage::Rect& cellBox(int index);
@@ -155,10 +157,12 @@ private:
     std::array<uint8_t, SHOWN_CELLS> _staleCells{};
     int _staleCount = 0;
     std::array<bool, SHOWN_CELLS> _isStale{};
-    /// What the repaints changed since the cache was last marked: everything, or the rows
-    /// `_changedRows[0]..[1]` (none while the first is above the second).
+    /// What the repaints changed since the cache was last marked: everything, or the cells of rows
+    /// `_changedRows[0]..[1]` and columns `_changedColumns[0]..[1]` (none while a first is above
+    /// its second).
     bool _changedWhole = false;
     std::array<int, 2> _changedRows{SHOWN_ROWS, -1};
+    std::array<int, 2> _changedColumns{COLUMNS, -1};
 
     stage::Node* _fallingLayer = nullptr;
     stage::DrawNode* _fallingLines = nullptr;
