@@ -1,19 +1,22 @@
 // What the real game costs: the whole app (shell, screens, model) launched on the headless
-// backend, played to its busiest frame: a full board, an I dropped into a four-row well, so four
-// row-clear effects play at once, a combo and the texts. Each figure stands beside its baseline,
-// measured in the same run, and as a ratio:
-// - drawing that frame with our renderer, the board's cache valid, beside SDL's accelerated
-//   renderer drawing a copy of the same geometry with the same pictures, flattened (the cache's
-//   subtree drawn through), pixels compared; and the same for the frame where the cache is due
-//   (the first after a lock), which also draws the board into it;
+// backend (virtual time, scripted touches), its frames drawn by our renderer into a 720 x 1280
+// desktop window's back buffer. Each figure stands beside its baseline, measured in the same run,
+// and as a ratio; times are medians with p99 and minimum beside them:
+// - played games, from level 1 and from level 10, 3,600 frames each driven by touches, every frame
+//   timed (step, list, draw, swap): p50, p90, p99, max, the share of frames that draw the board's
+//   cache again, draw calls per frame; and the first frame of the game screen beside a typical one;
+// - the busiest frame (a full board, an I dropped into a four-row well, four row-clear effects, a
+//   combo, the texts) drawn with the board's cache valid, with it due (the first frame after a
+//   lock), and flat (every cache drawn through), beside SDL's accelerated renderer drawing a copy of
+//   the flat frame with the same pictures into a window of the same size, all four round by round
+//   on one thread, pixels compared;
 // - a full-board repaint beside the floor of reading the 210 shown cells once from the model:
 //   unchanged, after one cell changed, after a falling piece moved one column, after a four-row
 //   clear, and a whole repaint of every cell and line;
-// - frames of a game in progress without rendering (pieces moved and hard-dropped by touches, rows
-//   cleared), as frames per second of the whole app.
-// Allocations are counted by the program's own allocator.
+// - frames of a game in progress without rendering, as frames per second of the whole app.
+// Allocations are counted by the program's own allocator. Goals print as "GOAL |" lines.
 //
-// Needs an X display for SDL's renderer: bash scripts/bench-desktop.sh runs it under Xvfb.
+// Needs a display: bash scripts/bench-desktop.sh runs it under Xvfb.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -30,6 +33,7 @@
 
 #include "Engine/Layer/LayerMgr.h"
 #include "Game/View/GUIGame.h"
+#include "Game/View/ImagePiece.h"
 #include "Model/GameIds.h"
 #include "Model/GameLogic.h"
 #include "Model/GenerateBrick.h"
@@ -38,17 +42,19 @@
 #include "Shell/AppLauncher.h"
 #include "Shell/GameEngine.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
-#include "Stage/backend/headless/OffscreenContext.h"
+#include "Stage/backend/sdl/DesktopWindow.h"
 #include "Stage/base/AutoreleasePool.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
+#include "Stage/render/FrameRenderer.h"
 #include "Stage/render/Renderer.h"
 #include "Stage/scene/CachedLayer.h"
 #include "Stage/scene/Scene.h"
 #include "Stage/ui/Label.h"
 #include "Stage/ui/Text.h"
 #include "bench/CountingAllocator.h"
+#include "bench/FrameTimes.h"
 #include "bench/SdlBaseline.h"
 
 namespace {
@@ -58,13 +64,25 @@ constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr int I = 0, O = 3;
 
-/// The app on stage at its busiest frame, made once for every benchmark of the run.
+/// The app, the window our renderer draws into and SDL's beside it, made once for every benchmark
+/// of the run.
 struct Game {
     std::unique_ptr<stage::HeadlessBackend> backend;
     AppLauncher launcher;
     GUIGame* screen = nullptr;
+    std::unique_ptr<stage::DesktopWindow> window;
+    std::unique_ptr<stage::Renderer> renderer;
+    SdlBaseline sdl;
+    stage::Rect area;
+    stage::DrawList list;
+    /// The first frame that drew the game screen, and the frames after it until the first piece.
+    double firstFrameMs = 0;
+    FrameTimes afterFirst;
     std::string error;
 };
+
+/// Rounds of each side in a comparison.
+constexpr int kRounds = 200;
 
 GUIGame* gameScreen() {
     return g_layerMgr ? dynamic_cast<GUIGame*>(g_layerMgr->getMainLayer()) : nullptr;
@@ -92,6 +110,53 @@ void stepFrames(Game& game, int frames) {
     for (int i = 0; i < frames; ++i) game.backend->stepFrames(1);
 }
 
+/// Builds the frame's draw list for the window's pixels.
+void buildList(stage::DrawList& list, const stage::Rect& area) {
+    list.clear();
+    list.setTargetPixels(area, kWidth, kHeight);
+    list.setPointsPerPixel(area.size.width / kWidth);
+    stage::Engine::instance().drawScene(list);
+}
+
+/// Our context current again (SDL's renderer makes its own current), `list` drawn and waited for.
+void drawList(Game& g, const stage::DrawList& list) {
+    g.window->makeCurrent();
+    g.renderer->render(list, g.area, kWidth, kHeight);
+    g.window->finish();
+}
+
+/// The times of one frame as the desktop game spends it.
+struct FrameSplit {
+    double step = 0, list = 0, draw = 0, swap = 0;
+    double total() const { return step + list + draw + swap; }
+};
+
+/// One frame of the app: the engine steps (touches, model, actions, repaints), the list is built,
+/// drawn, and shown.
+FrameSplit playFrame(Game& g) {
+    FrameSplit split;
+    split.step = millisecondsOf([&] { g.backend->stepFrames(1); });
+    split.list = millisecondsOf([&] { buildList(g.list, g.area); });
+    split.draw = millisecondsOf([&] { drawList(g, g.list); });
+    split.swap = millisecondsOf([&] {
+        g.window->swap();
+        g.window->finish();
+    });
+    return split;
+}
+
+/// A new game on the screen shown (as the game-over popup's buttons start one), its pieces `kinds`
+/// first, played frame by frame until its first piece falls. False after a minute of game time.
+bool startNewGame(Game& g, const std::vector<int>& kinds) {
+    GenerateBrick::getInstance()->setForcedKinds(kinds);
+    g_logic->gameStep(GameCommand::INIT);
+    for (int frame = 0; !g_logic->canTouch(); ++frame) {
+        if (frame == 60 * 60) return false;
+        playFrame(g);
+    }
+    return true;
+}
+
 /// The app made by the first benchmark that needs it; let go by `main` once they have run.
 Game* g_made = nullptr;
 
@@ -99,43 +164,77 @@ Game& game() {
     static Game* made = [] {
         auto* g = new Game();
         stage::Log::setLevel(stage::LogLevel::Warning);
-        const auto data = std::filesystem::temp_directory_path() / ("vantor-bench-" + std::to_string(::getpid()));
+        const auto data =
+            std::filesystem::temp_directory_path() / ("vantor-bench-" + std::to_string(::getpid()));
         std::filesystem::create_directories(data);
         stage::FileUtils::instance().setWritablePath(data.string());
-        GenerateBrick::getInstance()->setForcedKinds({I, O, O, O, O, O, O, O});
         g->backend = std::make_unique<stage::HeadlessBackend>(stage::Size(kWidth, kHeight));
+        stage::WindowSettings settings;
+        settings.title = "Vantor game bench";
+        settings.width = kWidth;
+        settings.height = kHeight;
+        g->window = stage::DesktopWindow::open(settings);
+        if (!g->window || g->window->drawableSize() != stage::Size(kWidth, kHeight)) {
+            g->error =
+                "no 720 x 1280 desktop window (no display, or one too small?): run bash "
+                "scripts/bench-desktop.sh";
+            return g;
+        }
+        // Beside ours on the screen, so that neither window covers the other.
+        if (!g->sdl.open(kWidth, kHeight, kWidth + 20, 0)) {
+            g->error = g->sdl.error();
+            return g;
+        }
+        g->window->makeCurrent();
+        g->renderer = std::make_unique<stage::Renderer>();
         if (!g->backend->launch(g->launcher)) {
             g->error = "the game did not launch";
             return g;
         }
-        // The logo and loading screens decode on worker threads in real time.
+        g->area = stage::Engine::instance().view().getVisibleRect();
+        // Every frame drawn from the logo on, as the desktop draws them; the logo and loading
+        // screens decode on worker threads in real time.
+        bool shown = false;
         for (int frame = 0; !(gameScreen() && g_logic->canTouch()); ++frame) {
             if (frame == 60 * 60) {
                 g->error = "the game screen did not start a game within a minute of game time";
                 return g;
             }
-            g->backend->stepFrames(1);
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            const bool first = !shown && gameScreen() != nullptr;
+            shown = shown || first;
+            const FrameSplit split = playFrame(*g);
+            if (first) {
+                g->firstFrameMs = split.list + split.draw + split.swap;
+            } else if (shown) {
+                g->afterFirst.add(split.list + split.draw + split.swap);
+            }
+            if (!shown) std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         g->screen = gameScreen();
-        layFullBoard();
-        for (const int action : {GameAction::ROTATE, GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT,
-                                 GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT, GameAction::HARD_DROP}) {
-            g_logic->gameStep(GameCommand::DO_ACTION, intPayload(action));
-        }
-        stepFrames(*g, 2);
-        g->screen->showEfxCombo(2);
-        // Into the effects, where they cover the most.
-        stepFrames(*g, 20);
-        if (g->screen->getRunningRowClears() != 4) {
-            g->error = "the drop did not start four row-clear effects (" +
-                       std::to_string(g->screen->getRunningRowClears()) + ")";
-            return g;
-        }
         return g;
     }();
     g_made = made;
     return *made;
+}
+
+/// The busiest frame on the app's screen, made once: the full board, the I dropped into its well,
+/// a combo, and 20 frames into the four row-clear effects. Empty, or what went wrong.
+std::string layBusiestFrame(Game& g) {
+    if (!startNewGame(g, {I, O, O, O, O, O, O, O})) return "the game did not start again";
+    layFullBoard();
+    for (const int action : {GameAction::ROTATE, GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT,
+                             GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT, GameAction::HARD_DROP}) {
+        g_logic->gameStep(GameCommand::DO_ACTION, intPayload(action));
+    }
+    stepFrames(g, 2);
+    g.screen->showEfxCombo(2);
+    // Into the effects, where they cover the most.
+    stepFrames(g, 20);
+    if (g.screen->getRunningRowClears() != 4) {
+        return "the drop did not start four row-clear effects (" +
+               std::to_string(g.screen->getRunningRowClears()) + ")";
+    }
+    return {};
 }
 
 /// The screens off stage, then the game's services while the engine and the backend still stand,
@@ -148,49 +247,48 @@ void releaseGame() {
     g_made->backend.reset();
 }
 
-/// The busiest frame as lists for the off-screen context's 720 x 1280 pixels, made once: flat
-/// (every cache drawn through, what SDL copies), with the board's cache due (it holds the pass
-/// that draws the board into it), and with the cache valid (the board one quad).
+/// The busiest frame as lists for the window's 720 x 1280 pixels, made once: flat (every cache
+/// drawn through, what SDL copies), with the board's cache due (it holds the pass that draws the
+/// whole board into it), with the part of it due that a lock without a clear draws again, and with
+/// the cache valid (the board one quad).
 struct Frames {
-    stage::OffscreenContext* context = nullptr;
-    std::unique_ptr<stage::Renderer> renderer;
-    stage::Rect area;
-    stage::DrawList flat, dirty, clean;
+    stage::DrawList flat, dirty, rows, clean;
     std::string error;
 };
-
-void drawFrame(stage::DrawList& list, const stage::Rect& area) {
-    list.clear();
-    list.setTargetPixels(area, kWidth, kHeight);
-    list.setPointsPerPixel(area.size.width / kWidth);
-    stage::Engine::instance().drawScene(list);
-}
 
 Frames& frames() {
     static Frames* made = [] {
         auto* f = new Frames();
         Game& g = game();
-        if (!g.error.empty()) {
-            f->error = g.error;
-            return f;
-        }
-        f->context = stage::OffscreenContext::acquire();
-        if (!f->context || !f->context->bindFramebuffer(kWidth, kHeight)) {
-            f->error = "no off-screen GL";
-            return f;
-        }
-        f->renderer = std::make_unique<stage::Renderer>();
-        f->area = stage::Engine::instance().view().getVisibleRect();
+        f->error = g.error.empty() ? layBusiestFrame(g) : g.error;
+        if (!f->error.empty()) return f;
         f->flat.setDrawsCachesThrough(true);
-        drawFrame(f->flat, f->area);
+        buildList(f->flat, g.area);
         g.screen->getBoardCache()->markDirty();
-        drawFrame(f->dirty, f->area);
+        buildList(f->dirty, g.area);
         // Drawing the due frame fills the cache; the next frame shows it.
-        f->renderer->render(f->dirty, f->area, kWidth, kHeight);
-        drawFrame(f->clean, f->area);
+        drawList(g, f->dirty);
+        buildList(f->clean, g.area);
         if (f->dirty.passes().empty() || !f->clean.passes().empty() || g.screen->getBoardCache()->isDirty()) {
             f->error = "the board's cache was not drawn once and then shown";
+            return f;
         }
+        // What an O locked in the bottom-right corner marks (its two rows and columns, a cell and
+        // a half more each way), as the board works it out from its cells' centres.
+        const stage::Vec2 corner = g.screen->getCell(8)->getPosition();
+        const float pitchX = g.screen->getCell(1)->getPositionX() - g.screen->getCell(0)->getPositionX();
+        const float pitchY =
+            g.screen->getCell(GUIGame::BOARD_COLUMNS)->getPositionY() - g.screen->getCell(0)->getPositionY();
+        g.screen->getBoardCache()->markDirty(
+            stage::Rect(corner.x - 1.5f * pitchX, corner.y - 1.5f * pitchY, 4 * pitchX, 4 * pitchY));
+        buildList(f->rows, g.area);
+        if (f->rows.passes().empty() || f->rows.passes()[0].region.height == 0) {
+            f->error = "the board's cache did not draw the lock's cells alone";
+            return f;
+        }
+        // The pictures are read from our context.
+        g.window->makeCurrent();
+        if (!g.sdl.load(f->flat, g.area)) f->error = g.sdl.error();
         return f;
     }();
     return *made;
@@ -217,67 +315,93 @@ int textCommands(const stage::DrawList& list) {
 void BM_GameFrameBuildList(benchmark::State& state) {
     Frames& f = frames();
     if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
+    const stage::Rect& area = game().area;
     stage::DrawList list;
-    drawFrame(list, f.area);  // the list's room
+    buildList(list, area);  // the list's room
     const uint64_t before = CountingAllocator::allocations();
     for (auto _ : state) {
-        drawFrame(list, f.area);
+        buildList(list, area);
         benchmark::DoNotOptimize(list.vertices().data());
     }
-    state.counters["allocs_per_frame"] =
-        static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = static_cast<double>(CountingAllocator::allocations() - before) /
+                                         static_cast<double>(state.iterations());
     state.counters["commands"] = static_cast<double>(list.commands().size());
     state.counters["flat_commands"] = static_cast<double>(f.flat.commands().size());
 }
 BENCHMARK(BM_GameFrameBuildList)->Unit(benchmark::kMicrosecond);
 
-/// Our renderer drawing `list` (best of the iterations) beside SDL's drawing the flat frame.
-void drawBesideSdl(benchmark::State& state, const stage::DrawList& list) {
+std::string figures(const char* name, const FrameTimes& times) {
+    return std::string(name) + " " + times.summary();
+}
+
+/// The busiest frame drawn five ways round by round: ours with the board's cache valid, ours with it
+/// due (the whole board drawn into it, then the frame), ours with a lock's part of it due, ours flat,
+/// and SDL's copy of the flat frame.
+void BM_GameFrameRender(benchmark::State& state) {
     Frames& f = frames();
     if (!f.error.empty()) return state.SkipWithError(f.error.c_str());
-    stage::Renderer& renderer = *f.renderer;
-    static SdlBaseline sdl;
-    static bool sdlReady = sdl.open(kWidth, kHeight) && sdl.load(f.flat, f.area);
-    if (!sdlReady) return state.SkipWithError(sdl.error().c_str());
-    // Uploads and programs outside the timing.
-    renderer.render(list, f.area, kWidth, kHeight);
-    f.context->finish();
-
-    double best = 1e30;
-    const uint64_t before = CountingAllocator::allocations();
+    Game& g = game();
+    FrameTimes clean, dirty, rows, flat, sdl;
+    unsigned cleanCalls = 0, dirtyCalls = 0, dirtyOffscreen = 0, flatCalls = 0;
+    uint64_t allocations = 0;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        renderer.render(list, f.area, kWidth, kHeight);
-        f.context->finish();
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        const uint64_t before = CountingAllocator::allocations();
+        interleave(kRounds, {{[&] {
+                                  drawList(g, f.clean);
+                                  cleanCalls = g.renderer->drawCallCount();
+                              },
+                              &clean},
+                             {[&] {
+                                  drawList(g, f.dirty);
+                                  dirtyCalls = g.renderer->drawCallCount();
+                                  dirtyOffscreen = g.renderer->offscreenDrawCallCount();
+                              },
+                              &dirty},
+                             {[&] { drawList(g, f.rows); }, &rows},
+                             {[&] {
+                                  drawList(g, f.flat);
+                                  flatCalls = g.renderer->drawCallCount();
+                              },
+                              &flat},
+                             {[&] { g.sdl.drawFrame(); }, &sdl}});
+        allocations += CountingAllocator::allocations() - before;
     }
-    const double allocations =
-        static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
-    const stage::Image ours = f.context->readPixels();
-    const double sdlBest = sdl.bestFrameMilliseconds(10);
-    state.counters["ms"] = best;
-    state.counters["sdl_ms"] = sdlBest;
-    state.counters["x_sdl"] = best / sdlBest;
-    state.counters["draw_calls"] = renderer.drawCallCount();
-    state.counters["offscreen_calls"] = renderer.offscreenDrawCallCount();
-    state.counters["text_calls"] = textCommands(list);
+    const auto report = [&](const char* name, const FrameTimes& times) {
+        state.counters[std::string(name) + "_median_ms"] = times.median();
+        state.counters[std::string(name) + "_p99_ms"] = times.p99();
+        state.counters[std::string(name) + "_min_ms"] = times.min();
+        state.counters[std::string(name) + "_x_sdl"] = times.median() / sdl.median();
+    };
+    report("clean", clean);
+    report("dirty", dirty);
+    report("flat", flat);
+    report("rows", rows);
+    state.counters["sdl_median_ms"] = sdl.median();
+    state.counters["sdl_p99_ms"] = sdl.p99();
+    state.counters["sdl_min_ms"] = sdl.min();
+    state.counters["clean_calls"] = cleanCalls;
+    state.counters["dirty_calls"] = dirtyCalls;
+    state.counters["dirty_offscreen_calls"] = dirtyOffscreen;
+    state.counters["flat_calls"] = flatCalls;
+    state.counters["text_calls"] = textCommands(f.clean);
     state.counters["sdl_commands"] = static_cast<double>(f.flat.commands().size());
-    state.counters["allocs_per_frame"] = allocations;
-    state.counters["pixels_off_pct"] = 100.0 * SdlBaseline::differingShare(ours.pixels, sdl.drawnPixels(), 8);
-    state.SetLabel("SDL " + sdl.driverName());
+    state.counters["allocs_per_frame"] = static_cast<double>(allocations) / (4.0 * kRounds);
+    // The flat frame as ours draws it, beside SDL's.
+    drawList(g, f.flat);
+    const std::vector<uint8_t> ours = stage::FrameRenderer::readPixels({0, 0, kWidth, kHeight}).pixels;
+    state.counters["pixels_off_pct"] = 100.0 * SdlBaseline::differingShare(ours, g.sdl.drawnPixels(), 8);
+    state.SetLabel("SDL " + g.sdl.driverName());
+    const std::string baseline = "; SDL " + g.sdl.driverName() + " flat " + sdl.summary();
+    printGoal("busiest frame, board cache valid, beside SDL drawing it flat",
+              figures("ours", clean) + baseline, clean.median() / sdl.median(), 0.5);
+    printGoal("busiest frame, cache redrawn whole (a four-row clear's), beside SDL drawing it flat",
+              figures("ours", dirty) + baseline, dirty.median() / sdl.median(), 1.0);
+    printGoal("busiest frame, a lock's part of the cache redrawn (an O's cells), beside SDL drawing it flat",
+              figures("ours", rows) + baseline, rows.median() / sdl.median(), 1.0);
+    printGoal("our renderer on the same flat list, beside SDL", figures("ours", flat) + baseline,
+              flat.median() / sdl.median(), 1.0);
 }
-
-/// The busiest frame as it is drawn while the row-clear effects play: the board's cache valid.
-void BM_GameFrameRender(benchmark::State& state) {
-    drawBesideSdl(state, frames().clean);
-}
-BENCHMARK(BM_GameFrameRender)->Unit(benchmark::kMillisecond)->Iterations(30);
-
-/// The first frame after a lock: the board drawn into its cache, then the frame.
-void BM_GameFrameRenderDirtyCache(benchmark::State& state) {
-    drawBesideSdl(state, frames().dirty);
-}
-BENCHMARK(BM_GameFrameRenderDirtyCache)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_GameFrameRender)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 long long readShownCells() {
     long long sum = 0;
@@ -312,7 +436,8 @@ RepaintFigure bestBesideTheFloor(int repeats, Work work) {
         const uint64_t before = CountingAllocator::allocations();
         start = Clock::now();
         for (int i = 0; i < repeats; ++i) work();
-        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / repeats);
+        best =
+            std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - start).count() / repeats);
         allocations += CountingAllocator::allocations() - before;
     }
     return {best, floor, static_cast<double>(allocations) / (kBatches * repeats)};
@@ -377,15 +502,16 @@ void layFallingT(Board& board, const std::array<ShapeCell, 4>& shape, int ghostR
 }
 
 void BM_BoardRepaint(benchmark::State& state) {
+    // On the busiest frame's board.
+    if (const Frames& f = frames(); !f.error.empty()) return state.SkipWithError(f.error.c_str());
     Game& g = game();
-    if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
     // The board the drop left: the four full rows gone, the rows above fallen by four.
     const Board cleared = readBoard();
     g.screen->updateGrid();
     const uint64_t before = CountingAllocator::allocations();
     for (auto _ : state) g.screen->updateGrid();
-    const double allocations =
-        static_cast<double>(CountingAllocator::allocations() - before) / static_cast<double>(state.iterations());
+    const double allocations = static_cast<double>(CountingAllocator::allocations() - before) /
+                               static_cast<double>(state.iterations());
     RepaintFigure unchanged = bestBesideTheFloor(200, [&] { g.screen->updateGrid(); });
     unchanged.allocations = allocations;
 
@@ -533,6 +659,102 @@ void BM_HeadlessFrames(benchmark::State& state) {
     state.counters["x_100k_fps"] = frames / seconds / 100000.0;
 }
 BENCHMARK(BM_HeadlessFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+/// A game played by touches from level `state.range(0)` for 3,600 frames, every frame drawn and
+/// timed as the desktop spends it. Each piece (an O) gets 60 frames: a tap turns it at once, a
+/// sideways swipe takes it to the next of the five column pairs, it falls on its own, and a short
+/// swipe down drops it 40 frames in; every five pieces fill two rows and clear them, with their
+/// effects.
+void BM_PlayedGame(benchmark::State& state) {
+    Game& g = game();
+    if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
+    const int level = static_cast<int>(state.range(0));
+    constexpr int kFrames = 3600, kCycleFrames = 60, kDropAt = 40;
+    constexpr float kStep = 50;  // a sideways swipe of more than 44 points moves one column
+    const stage::Vec2 finger(360, 700);
+    stage::InputQueue& input = g.backend->input();
+    FrameTimes total, valid, redraws, redrawSteps, redrawDraws, step, list, draw, swap;
+    int redrawn = 0;
+    double calls = 0, offscreenCalls = 0;
+    const int piecesBefore = [&] {
+        if (!startNewGame(g, std::vector<int>(kFrames / kCycleFrames + 10, O))) return -1;
+        g_logic->setLevel(level);
+        return g_logic->getPieceCount();
+    }();
+    if (piecesBefore < 0) return state.SkipWithError("the game did not start again");
+    for (auto _ : state) {
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame % kCycleFrames == 0) {
+                const int column = fallingPieceColumn();
+                if (column > 0) {
+                    const int moves = 1 + 2 * (g_logic->getPieceCount() % 5) - column;
+                    input.tap(0, finger, 0);
+                    const int sideways = std::abs(moves);
+                    if (sideways > 0) {
+                        input.swipe(0, finger, finger + stage::Vec2(kStep * static_cast<float>(moves), 0), 3,
+                                    sideways);
+                    }
+                    input.swipe(0, finger, finger - stage::Vec2(0, 2 * kStep), kDropAt, 1);
+                }
+            }
+            const FrameSplit split = playFrame(g);
+            total.add(split.total());
+            step.add(split.step);
+            list.add(split.list);
+            draw.add(split.draw);
+            swap.add(split.swap);
+            const bool dueCache = !g.list.passes().empty();
+            redrawn += dueCache ? 1 : 0;
+            (dueCache ? redraws : valid).add(split.total());
+            if (dueCache) {
+                redrawSteps.add(split.step);
+                redrawDraws.add(split.draw);
+            }
+            calls += g.renderer->drawCallCount();
+            offscreenCalls += g.renderer->offscreenDrawCallCount();
+        }
+    }
+    if (g_logic->getGameState() != World::STATE_PLAYING) return state.SkipWithError("the game ended");
+    const double redrawnShare = static_cast<double>(redrawn) / kFrames;
+    state.counters["p50_ms"] = total.median();
+    state.counters["p90_ms"] = total.percentile(90);
+    state.counters["p99_ms"] = total.p99();
+    state.counters["max_ms"] = total.max();
+    state.counters["min_ms"] = total.min();
+    state.counters["step_p50_ms"] = step.median();
+    state.counters["list_p50_ms"] = list.median();
+    state.counters["draw_p50_ms"] = draw.median();
+    state.counters["draw_p99_ms"] = draw.p99();
+    state.counters["swap_p50_ms"] = swap.median();
+    state.counters["cache_redrawn_pct"] = 100.0 * redrawnShare;
+    state.counters["cache_valid_p50_ms"] = valid.median();
+    state.counters["cache_redrawn_p50_ms"] = redraws.median();
+    state.counters["cache_redrawn_max_ms"] = redraws.max();
+    state.counters["cache_redrawn_step_p50_ms"] = redrawSteps.median();
+    state.counters["cache_redrawn_draw_p50_ms"] = redrawDraws.median();
+    state.counters["draw_calls_per_frame"] = calls / kFrames;
+    state.counters["offscreen_calls_per_frame"] = offscreenCalls / kFrames;
+    state.counters["pieces"] = g_logic->getPieceCount() - piecesBefore;
+    state.counters["level_reached"] = g_logic->getLevel();
+    const std::string from = "played game from level " + std::to_string(level);
+    char figure[200];
+    std::snprintf(
+        figure, sizeof figure, "p50 %.3f ms, p90 %.3f, p99 %.3f, max %.3f; %d of %d frames; %.1f draw calls",
+        total.median(), total.percentile(90), total.p99(), total.max(), redrawn, kFrames, calls / kFrames);
+    printGoal(from + ": share of frames that redraw the board cache", figure, redrawnShare, 0.05);
+    printGoal(
+        from + ": p99 beside the median of cache-valid frames",
+        "p99 " + std::to_string(total.p99()) + " ms, cache-valid median " + std::to_string(valid.median()),
+        total.p99() / valid.median(), 2.0);
+    printGoal(from + ": slowest frame beside 8 ms", "max " + std::to_string(total.max()) + " ms",
+              total.max() / 8.0, 1.0);
+    if (level == 1 && g.firstFrameMs > 0) {
+        printGoal("first game-screen frame beside the frames after it (list, draw, swap)",
+                  "first " + std::to_string(g.firstFrameMs) + " ms, then " + g.afterFirst.summary(),
+                  g.firstFrameMs / g.afterFirst.median(), 2.0);
+    }
+}
+BENCHMARK(BM_PlayedGame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

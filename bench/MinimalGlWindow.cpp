@@ -38,7 +38,8 @@ GLuint compile(GLenum kind, const char* source) {
 }
 
 SDL_GLContext openContext(SDL_Window*& window) {
-    const int profiles[][3] = {{SDL_GL_CONTEXT_PROFILE_ES, 2, 0}, {SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, 2, 1}};
+    const int profiles[][3] = {{SDL_GL_CONTEXT_PROFILE_ES, 2, 0},
+                               {SDL_GL_CONTEXT_PROFILE_COMPATIBILITY, 2, 1}};
     for (const auto& profile : profiles) {
         SDL_GL_ResetAttributes();
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

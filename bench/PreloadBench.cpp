@@ -1,8 +1,10 @@
 // What the loading screen's preload costs: the game's 34-picture list through the real loader
 // (`AsyncImageLoader`, one picture at a time, each completion asking for the next) on the engine's
 // texture-loading worker, in frames paced at 60 per second on the steady clock as the desktop
-// paces them; from the start to the last completion. Beside it, in the same run, the floor: reading
-// and decoding the same files one after another on one thread. Best run against best run.
+// paces them (its pacer already running, as the desktop's is when the loading screen comes), from
+// the start to the last completion. Beside it, in the same run, run for run in turn, the floor:
+// reading and decoding the same files one after another on one thread. Medians, with the minimum
+// beside them.
 //
 // Run it from the release build: ./build/release/bench/bench_preload (bash scripts/bench-desktop.sh
 // runs it with the others).
@@ -26,10 +28,14 @@
 #include "Stage/core/Platform.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/render/TextureCache.h"
+#include "bench/FrameTimes.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+/// Runs of each side.
+constexpr int kRounds = 15;
 
 std::vector<std::string> preloadList() {
     return std::vector<std::string>(res.begin(), res.end());
@@ -75,15 +81,18 @@ Preload preloadOnce() {
     });
     stage::FramePacer pacer(std::chrono::duration_cast<stage::FramePacer::Duration>(
         std::chrono::duration<double>(engine.animationInterval())));
-    const auto start = Clock::now();
-    Clock::time_point end;
-    // As the loading screen does: the loader starts during a frame's updates.
+    Clock::time_point start, end;
+    // As the loading screen does: the loader starts during the updates of its second frame on
+    // stage, the frames running on the pacer's beat by then.
+    int frame = 0;
     engine.scheduler().schedule(&loader, [&](float) {
-        if (!loader.isStarted()) loader.start();
+        if (frame < 2 || loader.isStarted()) return;
+        start = Clock::now();
+        loader.start();
     });
-    while (!finished && result.frames < 600) {
+    for (; !finished && frame < 600; ++frame) {
         engine.stepFrame();
-        ++result.frames;
+        if (loader.isStarted()) ++result.frames;
         if (finished) end = Clock::now();
         std::this_thread::sleep_for(pacer.waitAfterFrame(
             std::chrono::duration_cast<stage::FramePacer::Duration>(Clock::now().time_since_epoch())));
@@ -108,26 +117,32 @@ double decodeOneAfterAnother(const stage::SdlPictureCodec& decoder) {
 
 void BM_Preload(benchmark::State& state) {
     Setup& s = setup();
-    double best = 1e9;
-    double floor = 1e9;
+    FrameTimes preloads, floors;
     int frames = 0;
+    bool ok = true;
     for (auto _ : state) {
-        // Alternated, so both see the same machine.
-        floor = std::min(floor, decodeOneAfterAnother(*s.decoder));
-        const Preload preload = preloadOnce();
-        if (!preload.ok) return state.SkipWithError("a picture of the preload list did not load");
-        if (preload.ms < best) {
-            best = preload.ms;
+        // In turn, so both see the same machine; the preload times itself from its start.
+        for (int round = 0; round < kRounds; ++round) {
+            floors.add(decodeOneAfterAnother(*s.decoder));
+            const Preload preload = preloadOnce();
+            ok = ok && preload.ok;
             frames = preload.frames;
+            preloads.add(preload.ms);
         }
     }
+    if (!ok) return state.SkipWithError("a picture of the preload list did not load");
     state.counters["pictures"] = static_cast<double>(res.size());
-    state.counters["preload_ms"] = best;
-    state.counters["decode_ms"] = floor;
-    state.counters["x_decode"] = best / floor;
+    state.counters["preload_median_ms"] = preloads.median();
+    state.counters["preload_min_ms"] = preloads.min();
+    state.counters["decode_median_ms"] = floors.median();
+    state.counters["decode_min_ms"] = floors.min();
+    state.counters["x_decode"] = preloads.median() / floors.median();
     state.counters["frames"] = frames;
+    printGoal("preload beside decoding its files one after another (medians)",
+              "preload " + preloads.summary("runs") + "; serial decoding " + floors.summary("runs"),
+              preloads.median() / floors.median(), 1.25);
 }
-BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond)->Iterations(7);
+BENCHMARK(BM_Preload)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

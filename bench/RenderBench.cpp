@@ -1,14 +1,13 @@
 // What drawing the board costs: building a frame's draw list from a board-like scene, and drawing
-// that list off screen with our GL ES renderer (Mesa's llvmpipe), beside SDL's own accelerated
-// renderer (its GL driver, under Xvfb) drawing the same triangles with the same pictures in the
-// same run. The scene is the
-// game screen's worst case: 220 cells of 44 x 44 with up to four side decorations each, and about
-// 1,000 outline lines. Each drawing figure carries its ratio to SDL's; draw calls per frame are
+// that list with our GL ES renderer into a 720 x 1280 desktop window's back buffer (SDL's window
+// and GL context, as the game gets them), beside SDL's own accelerated renderer (its GL driver)
+// drawing the same triangles with the same pictures into a window of the same size, on the same
+// thread, round by round in the same run. The scene is the game screen's worst case: 220 cells of
+// 44 x 44 with up to four side decorations each, and about 1,000 outline lines. The figures are
+// medians with p99 and minimum beside them, and the ratio of the medians; draw calls per frame are
 // reported as counters.
 //
-// With --desktop, our renderer draws into a desktop window's back buffer instead (SDL's window and
-// GL context, as the game gets them), under Xvfb where there is no display:
-// bash scripts/bench-desktop.sh.
+// Needs a display; bash scripts/bench-desktop.sh runs it under Xvfb.
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "Stage/backend/headless/HeadlessBackend.h"
-#include "Stage/backend/headless/OffscreenContext.h"
 #include "Stage/backend/sdl/DesktopApp.h"
 #include "Stage/base/Log.h"
 #include "Stage/core/Engine.h"
@@ -28,13 +25,12 @@
 #include "Stage/scene/LayerColor.h"
 #include "Stage/scene/Scene.h"
 #include "Stage/scene/Sprite.h"
+#include "bench/FrameTimes.h"
 #include "bench/SdlBaseline.h"
 
 namespace {
 
 using namespace stage;
-using Clock = std::chrono::steady_clock;
-
 constexpr int kWidth = 720;
 constexpr int kHeight = 1280;
 constexpr int kRows = 22;
@@ -42,13 +38,11 @@ constexpr int kColumns = 10;
 constexpr float kPitch = 44;
 const char* const kKinds[] = {"I", "J", "L", "O", "S", "T", "Z"};
 
-/// Draw into a desktop window rather than off screen (the --desktop flag).
-bool g_desktop = false;
+/// Rounds of each side in a comparison.
+constexpr int kRounds = 300;
 
 /// The board scene, the GL side and the SDL side, made once for every benchmark of the run.
 struct Bench {
-    std::unique_ptr<HeadlessBackend> backend;
-    OffscreenContext* context = nullptr;
     std::unique_ptr<DesktopApp> desktop;
     std::unique_ptr<Renderer> renderer;
     RefPtr<Scene> scene;
@@ -133,11 +127,7 @@ Bench& bench() {
         auto* b = new Bench();
         Log::setLevel(LogLevel::Warning);
         Engine::instance().view().setDesignResolutionSize(kWidth, kHeight, ResolutionPolicy::FixedWidth);
-        if (g_desktop) {
-            if (!openDesktop(*b)) return b;
-        } else {
-            b->backend = std::make_unique<HeadlessBackend>(Size(kWidth, kHeight));
-        }
+        if (!openDesktop(*b)) return b;
         b->scene = makeBoard(b->lines);
         if (!b->scene) {
             b->error = "the game's pictures res/Room/*.png are missing";
@@ -146,29 +136,26 @@ Bench& bench() {
         Engine::instance().runWithScene(b->scene.get());
         Engine::instance().stepFrame();
         Engine::instance().drawScene(b->list);
-        if (!g_desktop) {
-            b->context = OffscreenContext::acquire();
-            if (!b->context || !b->context->bindFramebuffer(kWidth, kHeight)) {
-                b->error = "no off-screen GL context";
-                return b;
-            }
-        }
         b->renderer = std::make_unique<Renderer>();
-        if (!b->sdl.open(kWidth, kHeight) || !b->sdl.load(b->list, Engine::instance().view().getVisibleRect())) {
+        // Beside ours on the screen, so that neither window covers the other.
+        if (!b->sdl.open(kWidth, kHeight, kWidth + 20, 0)) {
             b->error = b->sdl.error();
+            return b;
         }
+        // The pictures are read from (and first uploaded to) our context.
+        b->desktop->window().makeCurrent();
+        if (!b->sdl.load(b->list, Engine::instance().view().getVisibleRect())) b->error = b->sdl.error();
         return b;
     }();
     return *made;
 }
 
+/// Our frame: our context current again (SDL's renderer makes its own current), the list drawn
+/// and waited for.
 void renderGl(Bench& b) {
+    b.desktop->window().makeCurrent();
     b.renderer->render(b.list, Engine::instance().view().getVisibleRect(), kWidth, kHeight);
-    if (b.desktop) {
-        b.desktop->window().finish();
-    } else {
-        b.context->finish();
-    }
+    b.desktop->window().finish();
 }
 
 void reportList(benchmark::State& state, const Bench& b) {
@@ -193,36 +180,33 @@ BENCHMARK(BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
 void BM_RenderGl(benchmark::State& state) {
     Bench& b = bench();
     if (!b.error.empty()) return state.SkipWithError(b.error.c_str());
-    state.SetLabel(std::string(g_desktop ? "desktop window" : "headless") + ", SDL " + b.sdl.driverName());
+    state.SetLabel("desktop windows, SDL " + b.sdl.driverName());
     renderGl(b);  // uploads the pictures and builds the programs outside the timing
-    double best = 1e30;
+    FrameTimes ours, sdl;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        renderGl(b);
-        best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        interleave(kRounds, {{[&] { renderGl(b); }, &ours}, {[&] { b.sdl.drawFrame(); }, &sdl}});
     }
-    // Best against best: the fastest frame of each, drawn in the same run.
-    const double sdl = b.sdl.bestFrameMilliseconds(10);
-    state.counters["gl_ms"] = best;
-    state.counters["sdl_ms"] = sdl;
-    state.counters["x_sdl"] = best / sdl;
+    state.counters["gl_median_ms"] = ours.median();
+    state.counters["gl_p99_ms"] = ours.p99();
+    state.counters["gl_min_ms"] = ours.min();
+    state.counters["sdl_median_ms"] = sdl.median();
+    state.counters["sdl_p99_ms"] = sdl.p99();
+    state.counters["sdl_min_ms"] = sdl.min();
+    state.counters["x_sdl"] = ours.median() / sdl.median();
     state.counters["gl_draw_calls"] = b.renderer->drawCallCount();
-    if (b.context) {
-        state.counters["pixels_off_pct"] =
-            100.0 * SdlBaseline::differingShare(b.context->readPixels().pixels, b.sdl.drawnPixels(), 8);
-    }
+    b.desktop->window().makeCurrent();
+    const Image shot = b.desktop->screenshot();
+    const std::vector<uint8_t> sdlPixels = b.sdl.drawnPixels();
+    state.counters["pixels_off_pct"] = 100.0 * SdlBaseline::differingShare(shot.pixels, sdlPixels, 8);
     reportList(state, b);
+    printGoal("synthetic board, our renderer beside SDL " + b.sdl.driverName() + " (medians)",
+              "ours " + ours.summary() + "; SDL " + sdl.summary(), ours.median() / sdl.median(), 1.0);
 }
-BENCHMARK(BM_RenderGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderGl)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Ours, taken out before the benchmark library reads the rest.
-    const auto end = std::remove_if(argv + 1, argv + argc,
-                                    [](const char* arg) { return std::string(arg) == "--desktop"; });
-    g_desktop = end != argv + argc;
-    argc = static_cast<int>(end - argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

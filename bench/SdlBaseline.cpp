@@ -3,7 +3,6 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <map>
 
@@ -24,8 +23,9 @@ SDL_BlendMode sdlBlend(stage::BlendMode blend) {
                                               SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                               SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
         case stage::BlendMode::Additive:
-            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD,
-                                              SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+            return SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                              SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
         case stage::BlendMode::Opaque:
             break;
     }
@@ -51,87 +51,53 @@ std::vector<uint8_t> readTexture(const stage::Texture2D& texture) {
 }  // namespace
 
 SdlBaseline::~SdlBaseline() {
-    if (!_thread.joinable()) return;
-    onThread([this] {
-        for (SDL_Texture* texture : _textures) SDL_DestroyTexture(texture);
-        if (_target) SDL_DestroyTexture(_target);
-        if (_renderer) SDL_DestroyRenderer(_renderer);
-        if (_window) SDL_DestroyWindow(_window);
-    });
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _quit = true;
-    }
-    _wake.notify_all();
-    _thread.join();
+    for (SDL_Texture* texture : _textures) SDL_DestroyTexture(texture);
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    if (_window) SDL_DestroyWindow(_window);
 }
 
-void SdlBaseline::threadMain() {
-    std::unique_lock<std::mutex> lock(_mutex);
-    while (true) {
-        _wake.wait(lock, [this] { return _quit || !_jobDone; });
-        if (!_jobDone) {
-            _job();
-            _jobDone = true;
-            _wake.notify_all();
-            continue;
-        }
-        if (_quit) return;
-    }
-}
-
-void SdlBaseline::onThread(const std::function<void()>& job) {
-    std::unique_lock<std::mutex> lock(_mutex);
-    _job = job;
-    _jobDone = false;
-    _wake.notify_all();
-    _wake.wait(lock, [this] { return _jobDone; });
-}
-
-bool SdlBaseline::open(int width, int height) {
+bool SdlBaseline::open(int width, int height, int x, int y) {
     _width = width;
     _height = height;
-    _thread = std::thread([this] { threadMain(); });
-    bool opened = false;
-    onThread([&] {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            _error = std::string("SDL has no video (no display? run under xvfb-run): ") + SDL_GetError();
-            return;
-        }
-        _window = SDL_CreateWindow("baseline", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
-        if (!_window) {
-            _error = std::string("SDL cannot open a window: ") + SDL_GetError();
-            return;
-        }
-        // Linear filtering, as our textures sample; no vsync, so frames are timed, not paced.
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-        for (const char* driver : {"opengl", "opengles2"}) {
-            SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
-            _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-            if (_renderer) break;
-        }
-        SDL_RendererInfo info{};
-        if (!_renderer || SDL_GetRendererInfo(_renderer, &info) != 0 ||
-            (std::string(info.name) != "opengl" && std::string(info.name) != "opengles2")) {
-            _error = std::string("SDL has no accelerated GL renderer: ") + SDL_GetError();
-            return;
-        }
-        _driver = info.name;
-        _target = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, width, height);
-        if (!_target || SDL_SetRenderTarget(_renderer, _target) != 0) {
-            _error = std::string("SDL cannot draw into a texture: ") + SDL_GetError();
-            return;
-        }
-        _glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        opened = _glFinish != nullptr;
-        if (!opened) _error = "SDL's GL has no glFinish";
-    });
-    return opened;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        _error = std::string("SDL has no video (no display? run under xvfb-run): ") + SDL_GetError();
+        return false;
+    }
+    _window = SDL_CreateWindow("baseline", x, y, width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_OPENGL);
+    if (!_window) {
+        _error = std::string("SDL cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    // Linear filtering, as our textures sample; no vsync, so frames are timed, not paced.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    for (const char* driver : {"opengl", "opengles2"}) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_ACCELERATED);
+        if (_renderer) break;
+    }
+    SDL_RendererInfo info{};
+    if (!_renderer || SDL_GetRendererInfo(_renderer, &info) != 0 ||
+        (std::string(info.name) != "opengl" && std::string(info.name) != "opengles2")) {
+        _error = std::string("SDL has no accelerated GL renderer: ") + SDL_GetError();
+        return false;
+    }
+    _driver = info.name;
+    int pixelsWide = 0, pixelsHigh = 0;
+    SDL_GetRendererOutputSize(_renderer, &pixelsWide, &pixelsHigh);
+    if (pixelsWide != width || pixelsHigh != height) {
+        _error = "SDL's window draws " + std::to_string(pixelsWide) + " x " + std::to_string(pixelsHigh) +
+                 " pixels, not " + std::to_string(width) + " x " + std::to_string(height) +
+                 " (a screen too small for it?)";
+        return false;
+    }
+    _glFinish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+    if (!_glFinish) _error = "SDL's GL has no glFinish";
+    return _glFinish != nullptr;
 }
 
 bool SdlBaseline::load(const stage::DrawList& list, const stage::Rect& visibleArea) {
-    // Read on this thread, from our context; handed over as plain pixels.
+    // Read from our context first; SDL's calls below make its own current.
     std::map<const stage::Texture2D*, std::vector<uint8_t>> pictures;
     for (const stage::DrawCommand& command : list.commands()) {
         if (command.texture && !pictures.count(command.texture)) {
@@ -140,40 +106,40 @@ bool SdlBaseline::load(const stage::DrawList& list, const stage::Rect& visibleAr
     }
     const float toPixelsX = static_cast<float>(_width) / visibleArea.size.width;
     const float toPixelsY = static_cast<float>(_height) / visibleArea.size.height;
-    bool loaded = true;
-    onThread([&] {
-        for (SDL_Texture* texture : _textures) SDL_DestroyTexture(texture);
-        _textures.clear();
-        std::map<const stage::Texture2D*, SDL_Texture*> made;
-        for (const auto& [texture, pixels] : pictures) {
-            SDL_Texture* copy = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
-                                                  texture->getPixelsWide(), texture->getPixelsHigh());
-            if (!copy || SDL_UpdateTexture(copy, nullptr, pixels.data(), texture->getPixelsWide() * 4) != 0) {
-                _error = std::string("SDL cannot make a texture: ") + SDL_GetError();
-                loaded = false;
-                return;
-            }
-            _textures.push_back(copy);
-            made[texture] = copy;
+    for (SDL_Texture* texture : _textures) SDL_DestroyTexture(texture);
+    _textures.clear();
+    std::map<const stage::Texture2D*, SDL_Texture*> made;
+    for (const auto& [texture, pixels] : pictures) {
+        SDL_Texture* copy = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
+                                              texture->getPixelsWide(), texture->getPixelsHigh());
+        if (!copy || SDL_UpdateTexture(copy, nullptr, pixels.data(), texture->getPixelsWide() * 4) != 0) {
+            _error = std::string("SDL cannot make a texture: ") + SDL_GetError();
+            return false;
         }
-        _vertices.clear();
-        for (const stage::Vertex& v : list.vertices()) {
-            _vertices.push_back({{(v.x - visibleArea.getMinX()) * toPixelsX, (visibleArea.getMaxY() - v.y) * toPixelsY},
-                                 {v.r, v.g, v.b, v.a},
-                                 {v.u, v.v}});
+        _textures.push_back(copy);
+        made[texture] = copy;
+    }
+    _vertices.clear();
+    for (const stage::Vertex& v : list.vertices()) {
+        _vertices.push_back(
+            {{(v.x - visibleArea.getMinX()) * toPixelsX, (visibleArea.getMaxY() - v.y) * toPixelsY},
+             {v.r, v.g, v.b, v.a},
+             {v.u, v.v}});
+    }
+    _commands.clear();
+    for (const stage::DrawCommand& command : list.commands()) {
+        Command copy;
+        copy.texture = command.texture ? made.at(command.texture) : nullptr;
+        copy.blend = sdlBlend(command.blend);
+        for (uint32_t i = 0; i < command.indexCount; ++i) {
+            copy.indices.push_back(
+                static_cast<int>(command.baseVertex + list.indices()[command.firstIndex + i]));
         }
-        _commands.clear();
-        for (const stage::DrawCommand& command : list.commands()) {
-            Command copy;
-            copy.texture = command.texture ? made.at(command.texture) : nullptr;
-            copy.blend = sdlBlend(command.blend);
-            for (uint32_t i = 0; i < command.indexCount; ++i) {
-                copy.indices.push_back(static_cast<int>(command.baseVertex + list.indices()[command.firstIndex + i]));
-            }
-            _commands.push_back(std::move(copy));
-        }
-    });
-    return loaded;
+        _commands.push_back(std::move(copy));
+    }
+    // The first frame uploads the pictures: not one to time.
+    drawFrame();
+    return true;
 }
 
 void SdlBaseline::drawFrame() {
@@ -193,30 +159,15 @@ void SdlBaseline::drawFrame() {
     _glFinish();
 }
 
-double SdlBaseline::bestFrameMilliseconds(int frames) {
-    double best = 1e30;
-    onThread([&] {
-        drawFrame();  // warm: the first frame uploads the pictures
-        for (int frame = 0; frame < frames; ++frame) {
-            const auto start = std::chrono::steady_clock::now();
-            drawFrame();
-            const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
-            best = std::min(best, took.count());
-        }
-    });
-    return best;
-}
-
 std::vector<uint8_t> SdlBaseline::drawnPixels() {
     std::vector<uint8_t> pixels(static_cast<size_t>(_width) * _height * 4);
-    onThread([&] {
-        drawFrame();
-        SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), _width * 4);
-    });
+    drawFrame();
+    SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_ABGR8888, pixels.data(), _width * 4);
     return pixels;
 }
 
-double SdlBaseline::differingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int tolerance) {
+double SdlBaseline::differingShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b,
+                                   int tolerance) {
     if (a.size() != b.size() || a.empty()) return 1.0;
     size_t differing = 0;
     for (size_t i = 0; i < a.size(); i += 4) {

@@ -1,28 +1,33 @@
 #!/usr/bin/env bash
-# Builds the release benchmarks and runs them: the render benchmark in a desktop window, the real
-# game screen through the whole app (both compare with SDL's accelerated renderer), the loading
-# screen's preload beside decoding its files one after another, and the memory figures: the desktop
+# Builds the release benchmarks and runs them: the render benchmark and the real game through the
+# whole app (played games frame by frame, and the busiest frame), both in 720 x 1280 desktop windows
+# beside SDL's accelerated renderer in a window of the same size, round by round; the loading
+# screen's preload beside decoding its files one after another; and the memory figures: the desktop
 # game's peak resident memory beside a minimal SDL GL window drawing one textured quad, and a
-# headless run without rendering. The windows need a display: without one they run under Xvfb, on
-# a screen tall enough for the 720 x 1280 window. Extra arguments go to the drawing benchmarks (for
-# example --benchmark_filter=Render).
+# headless run without rendering. The windows need a display: without one they run under Xvfb, on a
+# screen that holds two of them side by side. Extra arguments go to the drawing benchmarks (for
+# example --benchmark_filter=Render). At the end, every goal with its figure and ratio, and the
+# machine's load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release -j"$(nproc)" --target bench_render bench_game bench_preload \
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake --build --preset release -j"$jobs" --target bench_render bench_game bench_preload \
     bench_minimal_window vantor
 run=()
 if [ -z "${DISPLAY:-}" ]; then
-    run=(xvfb-run -a -s "-screen 0 1280x1400x24")
+    run=(xvfb-run -a -s "-screen 0 1500x1400x24")
 fi
-"${run[@]}" ./build/release/bench/bench_render --desktop "$@"
-"${run[@]}" ./build/release/bench/bench_game "$@"
-"${run[@]}" ./build/release/bench/bench_preload
-
-# Peak resident memory (kB), as /usr/bin/time -v reports it for a program and what it started.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+load_before=$(uptime)
+"${run[@]}" ./build/release/bench/bench_render "$@" | tee "$work/render.txt"
+"${run[@]}" ./build/release/bench/bench_game "$@" | tee "$work/game.txt"
+"${run[@]}" ./build/release/bench/bench_preload | tee "$work/preload.txt"
+
+# Peak resident memory (kB), as /usr/bin/time -v reports it for a program and what it started.
 peak_kb() {
     awk '/Maximum resident set size/ {print $6}' "$1"
 }
@@ -30,7 +35,7 @@ peak_kb() {
 # manager would (SIGTERM becomes the window's quit event).
 "${run[@]}" /usr/bin/time -v -o "$work/minimal.txt" ./build/release/bench/bench_minimal_window 5 >/dev/null
 status=0
-"${run[@]}" /usr/bin/time -v -o "$work/game.txt" timeout -s TERM 12 ./build/release/app/vantor \
+"${run[@]}" /usr/bin/time -v -o "$work/game-memory.txt" timeout -s TERM 12 ./build/release/app/vantor \
     --data-dir "$work/desktop" >/dev/null 2>"$work/game.log" || status=$?
 if [ "$status" -ne 0 ] && [ "$status" -ne 124 ]; then
     echo "bench-desktop: the desktop game failed (status $status):" >&2
@@ -44,10 +49,22 @@ if ! /usr/bin/time -v -o "$work/headless.txt" ./build/release/app/vantor --headl
     exit 1
 fi
 minimal=$(peak_kb "$work/minimal.txt")
-game=$(peak_kb "$work/game.txt")
+game=$(peak_kb "$work/game-memory.txt")
 headless=$(peak_kb "$work/headless.txt")
 awk -v m="$minimal" -v g="$game" -v h="$headless" 'BEGIN {
     printf "memory: desktop game peak %.1f MB, minimal GL window %.1f MB: %+.1f MB, %.2fx (target within 30 MB)\n",
         g / 1024, m / 1024, (g - m) / 1024, g / m
     printf "memory: headless --no-render peak %.1f MB, %.2fx of the 40 MB target\n", h / 1024, h / 1024 / 40
 }'
+awk -v m="$minimal" -v g="$game" 'BEGIN {
+    printf "GOAL | desktop memory beside a minimal GL window (within 30 MB) | game %.1f MB, window %.1f MB: %+.1f MB | %.2fx | <= 1.00x | %s\n",
+        g / 1024, m / 1024, (g - m) / 1024, (g - m) / 1024 / 30, (g - m) / 1024 <= 30 ? "holds" : "MISSED"
+}' >"$work/memory.txt"
+
+echo
+echo "Goals (interleaved medians unless the figure says otherwise; ratio against its target)"
+echo "load before: $load_before"
+echo "load after:  $(uptime)"
+echo "| goal | figure | ratio | target | |"
+echo "|---|---|---|---|---|"
+cat "$work/render.txt" "$work/game.txt" "$work/preload.txt" "$work/memory.txt" | sed -n 's/^GOAL | \(.*\)$/| \1 |/p'

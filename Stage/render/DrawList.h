@@ -8,6 +8,7 @@
 #include "Stage/math/Color4B.h"
 #include "Stage/math/Rect.h"
 #include "Stage/math/Size.h"
+#include "Stage/render/PixelBox.h"
 
 namespace stage {
 
@@ -66,6 +67,9 @@ struct OffscreenPass {
     RenderTarget* target = nullptr;
     const DrawList* content = nullptr;
     uint64_t generation = 0;
+    /// When it has a size, only these pixels of the target are drawn again (the rest keeps what the
+    /// target holds); else the whole target.
+    PixelBox region;
 };
 
 /// The flat list a frame's scene graph is drawn into. Nodes append triangles in drawing order; the

@@ -100,9 +100,13 @@ void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewpor
         GLint framebuffer = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
         const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        // A pass that draws a region only sets a scissor box of its own.
+        GLint scissorBox[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
         if (scissor) glDisable(GL_SCISSOR_TEST);
         drawPasses(list);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
+        glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
         if (scissor) glEnable(GL_SCISSOR_TEST);
         _offscreenDrawCalls = _drawCalls;
     }
@@ -125,10 +129,17 @@ void Renderer::drawPasses(const DrawList& list) {
         assert(content.hasTargetPixels() && "a pass's content list needs its target pixels set");
         if (!pass.target->bindForDrawing()) continue;
         glViewport(0, 0, content.targetWidth(), content.targetHeight());
+        // Only the region, where it has one: the clear and every triangle are cut to it.
+        const bool partial = pass.region.width > 0 && pass.region.height > 0;
+        if (partial) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(pass.region.x, pass.region.y, pass.region.width, pass.region.height);
+        }
         // Transparent, so that the picture composes over what lies under it as its content would.
         glClearColor(0, 0, 0, 0);
         glClear(GL_COLOR_BUFFER_BIT);
         if (!content.commands().empty()) drawCommands(content, content.targetArea());
+        if (partial) glDisable(GL_SCISSOR_TEST);
         pass.target->markDrawn(pass.generation);
     }
 }

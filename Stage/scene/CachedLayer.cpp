@@ -1,5 +1,6 @@
 #include "Stage/scene/CachedLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Stage/render/Texture2D.h"
@@ -15,6 +16,18 @@ bool CachedLayer::init(const Size& size) {
     setContentSize(size);
     _target = RenderTarget::create();
     return true;
+}
+
+void CachedLayer::markDirty(const Rect& region) {
+    if (!isDirty()) {
+        // The picture shows everything so far: what is due from now on is this region alone.
+        _pendingWhole = false;
+        _pendingRegion = region;
+        _pendingSince = _generation;
+    } else if (!_pendingWhole) {
+        _pendingRegion = _pendingRegion.unionWithRect(region);
+    }
+    ++_generation;
 }
 
 void CachedLayer::visit(DrawList& list, const AffineTransform& parentToWorld) {
@@ -58,7 +71,22 @@ void CachedLayer::visit(DrawList& list, const AffineTransform& parentToWorld) {
         _content.setPointsPerPixel(list.pointsPerPixel());
         _content.setTargetPixels(picture, width, height);
         for (Node* child : getChildren()) child->visit(_content, nodeToWorld);
-        list.addPass({_target.get(), &_content, _generation});
+        PixelBox region;
+        if (!_pendingWhole && _target->drawnGeneration() >= _pendingSince && _target->drawnGeneration() > 0) {
+            // The region's pixels in the picture, outwards to whole pixels, rows from the bottom.
+            const Rect changed = nodeToWorld.apply(_pendingRegion);
+            const int x0 =
+                std::max(0, static_cast<int>(std::floor((changed.getMinX() - picture.getMinX()) / pointsX)));
+            const int y0 =
+                std::max(0, static_cast<int>(std::floor((changed.getMinY() - picture.getMinY()) / pointsY)));
+            const int x1 = std::min(
+                width, static_cast<int>(std::ceil((changed.getMaxX() - picture.getMinX()) / pointsX)));
+            const int y1 = std::min(
+                height, static_cast<int>(std::ceil((changed.getMaxY() - picture.getMinY()) / pointsY)));
+            // An empty cut would read as the whole picture: one pixel stands for nothing.
+            region = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
+        }
+        list.addPass({_target.get(), &_content, _generation, region});
     }
     // The target's rows count from the bottom: its top row is v = 1.
     list.addBox(_target->texture(), getShaderProgram(),

@@ -18,7 +18,9 @@ namespace stage {
 /// premultiplied blending, so showing the picture gives the pixels drawing the subtree directly
 /// would (within rounding); additive content in a cache only does so over nothing.
 ///
-/// What shows is redrawn on the next frame after `markDirty`, and by itself when the picture's
+/// What shows is redrawn on the next frame after `markDirty`, only the part that `markDirty(region)`
+/// names where that is all that changed since the picture was last drawn (the frame's pixels of
+/// the region, cut by a scissor: the rest of the picture stays), and by itself when the picture's
 /// size in pixels, the pixel scale or the node's place against the pixel grid changes (moving by
 /// whole pixels needs no redraw). Anything else that changes inside the subtree (a child's picture,
 /// visibility, position, an action playing there) shows only after `markDirty`: keep what moves on
@@ -36,7 +38,14 @@ public:
     bool init(const Size& size);
 
     /// The subtree changed: the next frame draws it into the picture again.
-    void markDirty() { ++_generation; }
+    void markDirty() {
+        _pendingWhole = true;
+        ++_generation;
+    }
+    /// The subtree changed only inside `region` (the node's space; what any change there draws
+    /// outside it must be inside it too): the next frame draws that part again, with what other
+    /// regions marked since the picture was last drawn.
+    void markDirty(const Rect& region);
     /// True while the picture shown is not known to be what the subtree draws now (before the
     /// renderer first draws it, and after `markDirty` until the renderer draws it again).
     bool isDirty() const { return !_target || _target->drawnGeneration() != _generation; }
@@ -66,6 +75,10 @@ private:
     Placement _contentPlacement;
     /// The version of the subtree the picture should show; the target records what it shows.
     uint64_t _generation = 1;
+    /// What changed since the picture showed version `_pendingSince`: the whole, or the region.
+    bool _pendingWhole = true;
+    Rect _pendingRegion;
+    uint64_t _pendingSince = 0;
     bool _opaque = false;
 };
 

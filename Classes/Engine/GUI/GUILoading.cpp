@@ -1,6 +1,8 @@
 #include "Engine/GUI/GUILoading.h"
 
 #include <cassert>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "Engine/GameFiles.h"
@@ -10,6 +12,7 @@
 #include "Framework/Utils/GameLog.h"
 #include "Stage/actions/CallFunc.h"
 #include "Stage/render/TextureCache.h"
+#include "Stage/scene/WarmUpNode.h"
 #include "Stage/ui/ImageView.h"
 #include "Stage/ui/LoadingBar.h"
 #include "Stage/ui/Text.h"
@@ -76,6 +79,17 @@ void GUILoading::updateProgress() {
     if (loadingBar) loadingBar->setPercent(static_cast<float>(percent));
 }
 
+void GUILoading::warmUp() {
+    // The next frame of this screen uploads the game's pictures and builds the programs' code, so
+    // the game screen's first frame does not; below the backdrop, it changes no pixel.
+    std::vector<stage::RefPtr<stage::Texture2D>> pictures;
+    for (const std::string_view file : res) {
+        if (stage::Texture2D* picture = stage::TextureCache::instance().getTextureForKey(std::string(file)))
+            pictures.emplace_back(picture);
+    }
+    addChild(stage::WarmUpNode::create(std::move(pictures)), std::numeric_limits<int>::min());
+}
+
 void GUILoading::onImageLoadingFinished(bool ok) {
     if (!ok) {
         const std::string file = loader ? loader->getFailedFile() : std::string();
@@ -83,6 +97,7 @@ void GUILoading::onImageLoadingFinished(bool ok) {
         g_layerMgr->showFilesIncomplete();
         return;
     }
+    warmUp();
     assert(g_timer && "create g_timer before the loading screen: it waits 0.2 s on it");
     // Captures nothing of the screen: the scene may change before it fires.
     g_timer->setTimeout(kShowGameDelay, [] {

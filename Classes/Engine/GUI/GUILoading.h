@@ -53,8 +53,11 @@ public:
     /// One picture more: the bar moves to (total - remaining) / total x 100 %.
     void onImageLoaded(int index);
     void updateProgress();
-    /// All loaded: the game screen 0.2 s later. Failed: the error line and the dialog.
+    /// All loaded: the game screen 0.2 s later, its pictures and programs made ready on the GPU
+    /// meanwhile (`warmUp`). Failed: the error line and the dialog.
     void onImageLoadingFinished(bool ok);
+    /// Puts a `stage::WarmUpNode` of the game's image list at the bottom of this screen.
+    void warmUp();
 
     stage::LoadingBar* getLoadingBar() const { return loadingBar; }
     /// Pictures still expected.

@@ -1,15 +1,13 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Engine/Screen/BaseLayer.h"
+#include "Game/View/BoardView.h"
 #include "Model/Piece.h"
 #include "Stage/math/Color3B.h"
-#include "Stage/math/Rect.h"
-#include "Stage/math/Size.h"
 
 namespace stage {
 class CachedLayer;
@@ -24,17 +22,8 @@ class ImagePiece;
 
 /// The screen shown while playing (screen id 3, "res/GUIGame.csb").
 ///
-/// The board is a fixed grid of 220 cells (`ImagePiece`), built once with the screen and only
-/// re-dressed afterwards, and one line layer above them that holds
-/// the outline of every piece: a white line inside each side that faces another piece, the ghost,
-/// a wall or the floor, and a line in the piece's colour over each joint between two cells of one
-/// piece, so that the four cells read as one block even after rows were cleared. Each repaint reads
-/// every cell from the model once, a row at a time (`Grid::row`), re-dresses only the cells whose picture or
-/// outline changed and re-strokes only their lines (each shown cell's lines live in a slot of its
-/// own in the line layer, by view index), and allocates nothing.
-/// Cells and lines hang in one `stage::CachedLayer` on "imgBG", over the backdrop, the board's
-/// shadow and its well, all drawn as one opaque picture between repaints; whatever changes the
-/// cells or lines marks it dirty, and the cells' hard-drop effects play on a layer above it.
+/// The board (220 cells, their outlines, the repaint by difference and the board's cache) is a
+/// `BoardView`; the board-view methods below are the screen's face of it and hand over to it.
 ///
 /// Around the board it turns the model's UI events into the score texts, the three next-piece
 /// previews, the held piece, a 3-2-1 countdown before the first piece and the effects of a hard
@@ -44,17 +33,15 @@ class ImagePiece;
 class GUIGame : public BaseLayer {
 public:
     /// Cells built: 22 rows of 10 (view indexes 0..219); rows 0..20 are shown, row 21 never.
-    static constexpr int BOARD_COLUMNS = 10;
-    static constexpr int BUILT_ROWS = 22;
-    static constexpr int SHOWN_ROWS = 21;
+    static constexpr int BOARD_COLUMNS = BoardView::COLUMNS;
+    static constexpr int BUILT_ROWS = BoardView::BUILT_ROWS;
+    static constexpr int SHOWN_ROWS = BoardView::SHOWN_ROWS;
     /// Distance between two cell centres, in design points before the screen's stretch.
-    static constexpr float CELL_PITCH = 44.0f;
+    static constexpr float CELL_PITCH = BoardView::CELL_PITCH;
     /// Tag of the held piece in the hold panel.
     static constexpr int HOLD_PIECE_TAG = 100;
     /// What `getTypeBorder` gives for a combination of sides that has no draw operation.
-    static constexpr int NO_OUTLINE = -1;
-    /// Most lines one cell's outline draws (its slot's room in the line layer).
-    static constexpr int MAX_LINES_PER_CELL = 4;
+    static constexpr int NO_OUTLINE = BoardView::NO_OUTLINE;
 
     static GUIGame* create(int id, const std::string& layoutFile);
     /// `BaseLayer::init`, which loads the layout and runs `initGUI`. False, after one error line,
@@ -153,49 +140,21 @@ public:
     // --- What tests and tools read ----------------------------------------------------------------
 
     /// The cell at view index `index` (0..219).
-    ImagePiece* getCell(int index) const { return _cells[index]; }
-    stage::DrawNode* getLineLayer() const { return _lineLayer; }
+    ImagePiece* getCell(int index) const { return _board.cell(index); }
+    stage::DrawNode* getLineLayer() const { return _board.lineLayer(); }
     /// The cache the cells and the line layer are drawn through.
-    stage::CachedLayer* getBoardCache() const { return _boardCache; }
+    stage::CachedLayer* getBoardCache() const { return _board.cache(); }
     /// Where the cells' hard-drop effects play: above the board, in the cells' space.
-    stage::Node* getEffectLayer() const { return _effectLayer; }
+    stage::Node* getEffectLayer() const { return _board.effectLayer(); }
     /// The next-piece previews in queue order, empty before the first game starts.
     const std::vector<ImageBrick*>& getPreviews() const { return _previews; }
     /// Row-clear effects playing now.
     int getRunningRowClears() const { return _runningRowClears; }
 
 private:
-    /// A cell's dress as the last repaint gave it: the kind and the outlined sides (bit s for side s
-    /// of top, left, right, bottom).
-    struct CellDress {
-        int kind = Piece::EMPTY;
-        uint8_t sides = 0;
-    };
-    /// A shown cell's box as `cellBox` last worked it out, and the content size it was for (none
-    /// yet: a size no cell has).
-    struct KeptBox {
-        stage::Rect box;
-        stage::Size contentSize{-1.0f, -1.0f};
-    };
-
-    /// Copies the model's cells of rows 0..21 into `_paintedCells` in one pass and lists in
-    /// `_staleCells` every shown cell whose dress may have changed with them: each changed cell and
-    /// its four neighbours. True when any cell differed.
-    bool boardChanged();
-    /// Lists shown cell `index` in `_staleCells` once; other indexes are ignored.
-    void markStale(int index);
-    /// Works out the dress of shown cell `index` from `_paintedCells` and, when it differs from
-    /// the one it has or `always`, re-dresses the cell and re-strokes its slot. True when it did.
-    bool repaintCell(int index, bool always);
     /// Called once at the end of every repaint that changed any cell or line: the board's cache
     /// shows the change from the next frame.
     void boardRepainted();
-    /// The bounding box of shown cell `index` in its parent's space, kept between repaints and
-    /// worked out again when the cell's content size changed.
-    const stage::Rect& cellBox(int index);
-    /// Strokes the lines of outline `code` around the cell at `index` into its slot: the joints in
-    /// the kind's colour first, then the white sides.
-    void drawOutline(int index, int kind, int code);
     /// A skeletal effect at the centre of "imgBG", on the screen.
     void showCentredEffect(const std::string& json, const std::string& atlas, const std::string& skin);
     /// A row event of a lock: starts its effect, and makes sure the model hears command 8 once the
@@ -219,20 +178,7 @@ private:
     stage::ImageView* _firstPreviewFrame = nullptr;
     stage::ImageView* _levelFrame = nullptr;
     stage::ImageView* _boardMarker = nullptr;
-    stage::CachedLayer* _boardCache = nullptr;
-    stage::Node* _effectLayer = nullptr;
-    stage::DrawNode* _lineLayer = nullptr;
-    std::array<ImagePiece*, BOARD_COLUMNS * BUILT_ROWS> _cells{};
-    /// The model's cells as the last repaint drew them, by view index; valid while `_paintedValid`.
-    std::array<Piece, BOARD_COLUMNS * BUILT_ROWS> _paintedCells{};
-    bool _paintedValid = false;
-    /// What each shown cell was last given (`setInfo`) and stroked.
-    std::array<CellDress, BOARD_COLUMNS * SHOWN_ROWS> _dresses{};
-    std::array<KeptBox, BOARD_COLUMNS * SHOWN_ROWS> _cellBoxes{};
-    /// The shown cells one repaint looks at again, each once (`_isStale` by view index).
-    std::array<uint8_t, BOARD_COLUMNS * SHOWN_ROWS> _staleCells{};
-    int _staleCount = 0;
-    std::array<bool, BOARD_COLUMNS * SHOWN_ROWS> _isStale{};
+    BoardView _board;
     std::vector<ImageBrick*> _previews;
     int _runningRowClears = 0;
     /// The name of the first control `initGUI` did not find, empty when all were there.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "Stage/render/RenderTarget.h"
 #include "Stage/scene/CachedLayer.h"
@@ -121,6 +122,47 @@ TEST_F(CachedLayerTest, AChangeShowsAfterMarkDirtyAndNotBefore) {
     EXPECT_FALSE(cache_->isDirty());
     EXPECT_GT(largestDifference(marked, first), 50) << "the marked change shows on the next frame";
     EXPECT_LE(largestDifference(marked, frame(area, false)), 2);
+}
+
+// A change marked by its region redraws that region only: what changed inside it shows as the
+// whole redraw would show it, what changed outside it does not, and regions marked before one
+// frame add up. Before the first picture, or after a whole mark, the whole is drawn.
+TEST_F(CachedLayerTest, AMarkedRegionIsAllThatIsDrawnAgain) {
+    const Rect area(0, 0, kSize, kSize);
+    // The tint lies at (35, 5) to (65, 25) in the cache's space.
+    const Rect aroundTint(30, 0, 40, 30), elsewhere(0, 40, 20, 10);
+    cache_->markDirty(aroundTint);
+    frame(area);
+    ASSERT_EQ(list_.passes().size(), 1u);
+    EXPECT_EQ(list_.passes()[0].region.width, 0) << "nothing drawn yet: the whole";
+    frame(area);
+
+    struct Case {
+        const char* what;
+        Color3B tint;
+        std::vector<Rect> marked;
+        bool showsAsDirect;
+    };
+    const Case cases[] = {
+        {"the tint's region", {0, 0, 255}, {aroundTint}, true},
+        {"another region: the old tint stays", {255, 0, 0}, {elsewhere}, false},
+        {"both regions, one frame", {0, 255, 0}, {elsewhere, aroundTint}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tint_->setColor(c.tint);
+        for (const Rect& region : c.marked) cache_->markDirty(region);
+        const Image cached = frame(area);
+        ASSERT_EQ(list_.passes().size(), 1u);
+        const PixelBox region = list_.passes()[0].region;
+        EXPECT_GT(region.width, 0);
+        EXPECT_LT(region.width * region.height, 70 * 60) << "a part of the picture";
+        EXPECT_EQ(largestDifference(cached, frame(area, false)) <= 2, c.showsAsDirect);
+    }
+    cache_->markDirty(elsewhere);
+    cache_->markDirty();
+    frame(area);
+    EXPECT_EQ(list_.passes()[0].region.width, 0) << "a whole mark covers the regions";
 }
 
 TEST_F(CachedLayerTest, RedrawsByItselfWhenItsPixelsChangeShapeButNotWhenItMovesByWholePixels) {

@@ -81,15 +81,19 @@ protected:
 
     static Grid& grid() { return g_logic->gridForTests(); }
 
+    /// Serials far above the live game's, whose falling piece is drawn apart from the rest: a laid
+    /// board is settled pieces and a ghost.
+    static constexpr int kLaidSerials = 1000000;
+
     /// Writes a board into the model, row 0 (the bottom) last: "." empty, "g" the ghost of the
     /// instance `ghostOf`, any other letter one piece instance, whose kind letter (I J L O S T Z)
     /// `kinds` gives as pairs: "tT uI" makes t a T and u an I. Each instance gets its own serial
-    /// (its position in `kinds`); rows above the picture are emptied.
+    /// (kLaidSerials plus its position in `kinds`); rows above the picture are emptied.
     static void layBoard(const std::vector<std::string>& rows, const std::string& kinds, char ghostOf = 0) {
         const auto serialOf = [&](char instance) {
             const size_t at = kinds.find(std::string(1, instance));
             EXPECT_TRUE(at != std::string::npos && at % 3 == 0) << "no kind for piece " << instance;
-            return static_cast<int>(at / 3);
+            return kLaidSerials + static_cast<int>(at / 3);
         };
         const std::string letters = "IJLOSTZ";
         for (int id = 0; id < Utility::ROWS * Utility::COLUMNS; ++id) {

@@ -4,14 +4,18 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Game/View/ImageBrick.h"
 #include "Game/View/Spine2D.h"
 #include "Stage/backend/headless/HeadlessBackend.h"
+#include "Stage/backend/headless/OffscreenContext.h"
+#include "Stage/core/Engine.h"
 #include "Stage/host/AdsRecorder.h"
 #include "Stage/io/FileUtils.h"
+#include "Stage/render/Renderer.h"
 #include "Stage/scene/CachedLayer.h"
 #include "Stage/ui/Button.h"
 #include "Stage/ui/ImageView.h"
@@ -479,33 +483,102 @@ TEST_F(GameScreenTest, PlayingCreatesNoNodeBeyondTheEffects) {
     EXPECT_EQ(g_logic->getGameState(), World::STATE_PLAYING);
 }
 
-// The board is drawn into its cache once per change: a repaint that changed it marks the cache and
-// the next frame draws it again, showing the change; repaints and frames that change nothing keep
-// the picture; a new game marks it too.
-TEST_F(GameScreenTest, TheBoardsPictureIsDrawnAgainAfterEachChangeAndOnlyThen) {
-    GUIGame* screen = playGame({O, T, Z, L, S});
+// The board's settled pieces are drawn into its cache once per change: a lock marks the cache and
+// the next frame draws it again, showing the change. The falling piece and its ghost are drawn
+// above the cache, so its moves, turns and falls show on the next frame without drawing the board
+// again; repaints and frames that change nothing keep the picture; a new game marks it too.
+TEST_F(GameScreenTest, TheBoardsPictureIsDrawnAgainAfterALockAndOnlyThen) {
+    GUIGame* screen = playGame({T, O, Z, L, S});
     ASSERT_NE(screen, nullptr);
     const stage::CachedLayer* cache = screen->getBoardCache();
-    const stage::Image before = backend->renderFrame();
-    ASSERT_FALSE(before.empty());
+    stage::Image shown = backend->renderFrame();
+    ASSERT_FALSE(shown.empty());
     EXPECT_FALSE(cache->isDirty());
     screen->updateGrid();
     EXPECT_FALSE(cache->isDirty()) << "a repaint that changed nothing keeps the picture";
 
-    action(GameAction::MOVE_LEFT);
-    EXPECT_TRUE(cache->isDirty());
-    const stage::Image moved = backend->renderFrame();
-    EXPECT_EQ(backend->lastDrawList().passes().size(), 1u);
-    EXPECT_FALSE(cache->isDirty());
-    EXPECT_NE(moved.pixels, before.pixels) << "the move shows on the next frame";
-    const unsigned dirtyCalls = backend->drawCallCount();
+    for (const int move : {GameAction::MOVE_LEFT, GameAction::ROTATE, GameAction::MOVE_DOWN,
+                           GameAction::MOVE_DOWN, GameAction::MOVE_DOWN}) {
+        action(move);
+        EXPECT_FALSE(cache->isDirty()) << "action " << move;
+        const stage::Image now = backend->renderFrame();
+        EXPECT_TRUE(backend->lastDrawList().passes().empty()) << "action " << move;
+        EXPECT_NE(now.pixels, shown.pixels) << "action " << move << " shows on the next frame";
+        shown = now;
+    }
+    EXPECT_EQ(backend->renderFrame().pixels, shown.pixels);
+    const unsigned cleanCalls = backend->drawCallCount();
 
-    EXPECT_EQ(backend->renderFrame().pixels, moved.pixels);
+    action(GameAction::HARD_DROP);
+    EXPECT_TRUE(cache->isDirty()) << "the lock changes the settled board";
+    const stage::Image locked = backend->renderFrame();
+    ASSERT_EQ(backend->lastDrawList().passes().size(), 1u);
+    const stage::PixelBox rows = backend->lastDrawList().passes()[0].region;
+    EXPECT_GT(rows.height, 0) << "the rows the lock changed, not the whole board";
+    EXPECT_LT(rows.height, locked.height / 4);
+    EXPECT_GT(backend->drawCallCount(), cleanCalls);
+    EXPECT_FALSE(cache->isDirty());
+    EXPECT_NE(locked.pixels, shown.pixels);
+    EXPECT_EQ(backend->renderFrame().pixels, locked.pixels);
     EXPECT_TRUE(backend->lastDrawList().passes().empty()) << "an unchanged board is not drawn again";
-    EXPECT_LT(backend->drawCallCount(), dirtyCalls);
 
     screen->initGame();
     EXPECT_TRUE(cache->isDirty()) << "a new game empties the board";
+}
+
+// What the cache shows is what drawing its content directly shows, pixel for pixel, at every frame
+// of a played sequence: pieces moved, turned, dropped, rows cleared with their effects, the next
+// piece falling above a board whose picture was drawn before it came.
+TEST_F(GameScreenTest, APlayedSequenceLooksTheSameDrawnThroughTheCacheAndDirectly) {
+    GUIGame* screen = enterGameScreen({O, O, O, O, O, T, I});
+    ASSERT_NE(screen, nullptr);
+    layTwoRowsForAnO();
+    waitOutCountdown();
+    std::unique_ptr<stage::Renderer> direct;
+    // The frame with every cache's content drawn through, beside the frame as the game draws it.
+    const auto sameBothWays = [&](const char* when) {
+        const stage::Image cached = backend->renderFrame();
+        ASSERT_FALSE(cached.empty()) << when;
+        const stage::View& view = stage::Engine::instance().view();
+        stage::DrawList flat;
+        flat.setDrawsCachesThrough(true);
+        flat.setPointsPerPixel(1.0f / view.getScale());
+        flat.setTargetPixels(view.getVisibleRect(), cached.width, cached.height);
+        stage::Engine::instance().drawScene(flat);
+        // Made in the context the backend's frames made current.
+        if (!direct) direct = std::make_unique<stage::Renderer>();
+        direct->render(flat, view.getVisibleRect(), cached.width, cached.height);
+        const stage::Image drawn = stage::OffscreenContext::acquire()->readPixels();
+        ASSERT_EQ(drawn.pixels.size(), cached.pixels.size()) << when;
+        int worst = 0, count = 0, first = -1;
+        for (size_t i = 0; i < drawn.pixels.size(); ++i) {
+            const int d = std::abs(int(drawn.pixels[i]) - int(cached.pixels[i]));
+            if (d > 0 && first < 0) first = int(i / 4);
+            count += d > 0;
+            worst = std::max(worst, d);
+        }
+        EXPECT_EQ(count, 0) << when << " worst " << worst << " first at " << first % cached.width << ","
+                            << first / cached.width;
+    };
+    sameBothWays("the first piece falling");
+    const int steps[] = {GameAction::ROTATE,     GameAction::MOVE_LEFT,  GameAction::MOVE_DOWN,
+                         GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT,
+                         GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT, GameAction::HARD_DROP};
+    for (const int step : steps) {
+        action(step);
+        backend->stepFrames(1);
+        sameBothWays(("after action " + std::to_string(step)).c_str());
+    }
+    // The row-clear effects play over the board, then the next piece comes.
+    for (int frame = 0; frame < 90; frame += 10) {
+        backend->stepFrames(10);
+        sameBothWays(("frame " + std::to_string(frame) + " of the clear").c_str());
+    }
+    for (const int step : {GameAction::MOVE_LEFT, GameAction::ROTATE, GameAction::HARD_DROP}) {
+        action(step);
+        backend->stepFrames(1);
+        sameBothWays(("the next piece, after action " + std::to_string(step)).c_str());
+    }
 }
 
 }  // namespace
