@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web version (scripts/build-web.sh) and plays it in headless Chromium, in a phone-sized
-# viewport with touch, through the DevTools protocol (tests/web/). Screenshots of each step go to
+# Builds the web version (scripts/build-web.sh), checks the build script's own first run and the
+# apt source lines it makes, then plays the game in headless Chromium, in a phone-sized viewport
+# with touch, through the DevTools protocol (tests/web/). Screenshots of each step go to
 # build/web-test/.
 #
 #   bash scripts/test-web.sh              build, then test
@@ -15,6 +16,9 @@ if [ ! -f build/web/index.html ]; then
     echo "test-web: build/web/index.html is missing; run scripts/build-web.sh" >&2
     exit 1
 fi
+
+/usr/bin/python3 -B -m unittest tests/web/source_lines_test.py
+bash tests/web/first_run_test.sh
 
 out=build/web-test
 rm -rf "$out"
