@@ -1,6 +1,8 @@
 #include "Engine/Sound/GameSound.h"
 
 #include <cassert>
+#include <string_view>
+#include <vector>
 
 #include "BaseCode/Utils/Utils.h"
 #include "Engine/Sound/SoundMgr.h"
@@ -8,6 +10,7 @@
 #include "Game/Model/GameTables.h"
 #include "Stage/base/Log.h"
 #include "Stage/host/Device.h"
+#include "Stage/io/FileUtils.h"
 
 std::unique_ptr<GameSound> g_gameSound;
 
@@ -29,6 +32,10 @@ void playNextTrack() {
     if (g_gameSound) g_gameSound->playMusic();
 }
 
+bool isTrack(std::string_view file) {
+    return file == GameSound::kMusicA || file == GameSound::kMusicB;
+}
+
 }  // namespace
 
 std::unique_ptr<GameSound> GameSound::create() {
@@ -36,14 +43,28 @@ std::unique_ptr<GameSound> GameSound::create() {
 }
 
 void GameSound::loadGameSound() {
-    manager().preloadSound(sounds);
+    // A track that comes later (on the web) is opened when it first plays instead.
+    std::vector<std::string_view> present;
+    for (const std::string_view file : sounds)
+        if (!isTrack(file) || stage::FileUtils::instance().isFileExist(std::string(file)))
+            present.push_back(file);
+    manager().preloadSound(present);
     manager().setCallback(playNextTrack);
     manager().setCallbackFinishMusic([](int, const std::string&) { playNextTrack(); });
 }
 
 void GameSound::playMusic() {
     if (!musicOn()) return;
-    manager().playMusic(trackForDraw(Utils::random(1, 100)), false);
+    const char* track = trackForDraw(Utils::random(1, 100));
+    const bool missing = !stage::FileUtils::instance().isFileExist(track);
+    if (missing && !_musicWaiting)
+        STAGE_LOG(stage::LogLevel::Info, "music: %s is not there yet; waiting for it", track);
+    _musicWaiting = missing;
+    if (!missing) manager().playMusic(track, false);
+}
+
+void GameSound::musicArrived() {
+    if (_musicWaiting) playMusic();
 }
 
 void GameSound::pauseMusic() {
