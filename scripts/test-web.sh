@@ -24,15 +24,7 @@ out=build/web-test
 rm -rf "$out"
 mkdir -p "$out"
 
-# A free port on loopback for this run's server.
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-bash scripts/serve-web.sh "$port" >"$out/server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    grep -q "serves" "$out/server.log" 2>/dev/null && break
-    sleep 0.1
-done
-
-# Debian's python3 holds python3-websocket, whatever python3 comes first on PATH.
-/usr/bin/python3 -B tests/web/browser_test.py --url "http://127.0.0.1:$port/" --out "$out"
+# The test serves build/web/ itself (scripts/serve-web.py), on a free port of loopback: it stops the
+# server to play offline. Debian's python3 holds python3-websocket, whatever python3 comes first on
+# PATH.
+/usr/bin/python3 -B tests/web/browser_test.py --root build/web --out "$out"
