@@ -7,7 +7,6 @@
 #   bash scripts/build-web.sh            build (the libraries only the first time)
 #   bash scripts/build-web.sh --deps [LIBRARY...]   only make sure the cached libraries (or the
 #                                                   named ones: zlib, libpng, SDL2, ...) are there
-#   bash scripts/build-web.sh --cached   succeed if the cache holds every library, doing nothing else
 #
 # Settings, from the environment:
 #   VANTOR_WEB_CACHE     the cache (${XDG_CACHE_HOME:-$HOME/.cache}/vantor-web); delete it to start again
@@ -32,27 +31,18 @@ declare -A recipe=([zlib]=1 [libpng]=1 [freetype]=2 [SDL2]=1 [SDL2_image]=1 [SDL
     [headers]=1)
 stamp() { echo "$prefix/.built-$1-${recipe[$1]}"; }
 
-if [ "${1:-}" = "--cached" ]; then
-    for library in "${!recipe[@]}"; do [ -f "$(stamp "$library")" ] || exit 1; done
-    exit 0
-fi
 jobs="${VANTOR_WEB_JOBS:-$(nproc)}"
+case "$jobs" in
+    '' | 0* | *[!0-9]*)
+        echo "build-web: VANTOR_WEB_JOBS must be a number of jobs, not '$jobs'" >&2
+        exit 2
+        ;;
+esac
 # Emscripten's JavaScript tools need Debian's node modules (acorn); a node that is not Debian's own
 # does not look there by itself.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
 log() { echo "build-web: $*" >&2; }
-
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then
-        "$@"
-    elif command -v sudo >/dev/null 2>&1; then
-        sudo "$@"
-    else
-        echo "build-web: needs root (or sudo) to run: $*" >&2
-        exit 1
-    fi
-}
 
 # --- Debian packages: the compiler, the browser the tests use, and what unpacks source packages.
 install_packages() {

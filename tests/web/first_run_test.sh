@@ -40,6 +40,14 @@ status=0
 VANTOR_WEB_CACHE="$work/other" bash scripts/build-web.sh --deps zlibb >/dev/null 2>"$work/stderr" || status=$?
 [ "$status" -eq 2 ] && grep -q "no library 'zlibb'" "$work/stderr" || fail "an unknown library gave status $status"
 
+echo "first run: settings that are no number of jobs"
+for jobs in 0 "4 -k" "2;true" x; do
+    status=0
+    VANTOR_WEB_CACHE="$work/other" VANTOR_WEB_JOBS="$jobs" bash scripts/build-web.sh --deps zlib >/dev/null \
+        2>"$work/stderr" || status=$?
+    [ "$status" -eq 2 ] || fail "VANTOR_WEB_JOBS='$jobs' gave status $status"
+done
+
 if [ "$failures" -gt 0 ]; then
     echo "first run: $failures check(s) failed" >&2
     exit 1
