@@ -194,6 +194,10 @@ def test_first_visit(run):
     run.wait_logged("the game screen's first piece", GAME_LINE, since, timeout=START_TIMEOUT)
     game_screen = time.monotonic()
     page.wait_for("the music files", lambda: len(run.late_files_written()) == len(LATE_FILES), START_TIMEOUT)
+    # Music on its way is no fault: nothing warns of the files that come after the start.
+    warned = [text for kind, text in page.messages[since:] if kind == "warning" and
+              any(name in text for name in LATE_FILES)]
+    assert not warned, f"warnings about the late files: {warned}"
     page.wait_for("every request to finish", lambda: all(r["finished"] for r in page.requests.values()),
                   STEP_TIMEOUT)
     page.send("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,

@@ -32,8 +32,16 @@ void playNextTrack() {
     if (g_gameSound) g_gameSound->playMusic();
 }
 
-bool isTrack(std::string_view file) {
-    return file == GameSound::kMusicA || file == GameSound::kMusicB;
+// The web page fetches the two tracks after the start (app/web/late-files.js), so there a missing
+// track is one still on its way; elsewhere it is a damaged install, and said so.
+#ifdef __EMSCRIPTEN__
+constexpr bool kTracksComeLater = true;
+#else
+constexpr bool kTracksComeLater = false;
+#endif
+
+bool isLateTrack(std::string_view file) {
+    return kTracksComeLater && (file == GameSound::kMusicA || file == GameSound::kMusicB);
 }
 
 }  // namespace
@@ -43,10 +51,10 @@ std::unique_ptr<GameSound> GameSound::create() {
 }
 
 void GameSound::loadGameSound() {
-    // A track that comes later (on the web) is opened when it first plays instead.
+    // A track on its way is opened when it first plays instead.
     std::vector<std::string_view> present;
     for (const std::string_view file : sounds)
-        if (!isTrack(file) || stage::FileUtils::instance().isFileExist(std::string(file)))
+        if (!isLateTrack(file) || stage::FileUtils::instance().isFileExist(std::string(file)))
             present.push_back(file);
     manager().preloadSound(present);
     manager().setCallback(playNextTrack);
@@ -58,7 +66,8 @@ void GameSound::playMusic() {
     const char* track = trackForDraw(Utils::random(1, 100));
     const bool missing = !stage::FileUtils::instance().isFileExist(track);
     if (missing && !_musicWaiting)
-        STAGE_LOG(stage::LogLevel::Info, "music: %s is not there yet; waiting for it", track);
+        STAGE_LOG(isLateTrack(track) ? stage::LogLevel::Info : stage::LogLevel::Warning,
+                  "music: no file %s yet; the music waits for it", track);
     _musicWaiting = missing;
     if (!missing) manager().playMusic(track, false);
 }

@@ -99,7 +99,9 @@ TEST_F(GameSoundTest, MusicStartsOncePreloadedAndEachEndedTrackStartsTheNext) {
 }
 
 // The web page fetches the two tracks after the game has started: until a drawn track is there,
-// nothing plays and nothing complains; each file that comes starts the waiting music, once.
+// nothing plays; each file that comes starts the waiting music, once. (On the desktop, where the
+// tests run, a missing track is a damaged install and named in a warning; on the web it is
+// expected, and the page's browser test sees no such warning.)
 TEST_F(GameSoundTest, TracksThatComeAfterTheStartPlayWhenTheyArrive) {
     namespace fs = std::filesystem;
     auto& files = stage::FileUtils::instance();
@@ -127,10 +129,13 @@ TEST_F(GameSoundTest, TracksThatComeAfterTheStartPlayWhenTheyArrive) {
     g_gameSound->loadGameSound();
     finishPreloads();
     play(1.0f);
-    EXPECT_EQ(g_soundMgr->preloadedCount(), 8) << "the effects are preloaded, the missing tracks left out";
+    EXPECT_EQ(g_soundMgr->preloadedCount(), 10) << "a missing file still completes the list";
     EXPECT_TRUE(musicStarts().empty());
+    int named = 0;
     for (size_t i = 0; i < log.lines().size(); ++i)
-        EXPECT_LT(log.levels()[i], stage::LogLevel::Warning) << log.lines()[i];
+        named += log.levels()[i] >= stage::LogLevel::Warning &&
+                 log.lines()[i].find("music: no file") != std::string::npos;
+    EXPECT_EQ(named, 1) << "the wait is said once, not at every draw";
 
     // The tracks come one after the other; the first that the draw can use starts the music.
     arrive(GameSound::kMusicA);
