@@ -499,22 +499,33 @@ def test_without_indexeddb(run):
 def test_a_failed_start_says_why(run):
     print("a start that fails leaves a readable message on the page")
     page = run.page
-    # No WebGL: the program cannot open its window.
-    added = page.send("Page.addScriptToEvaluateOnNewDocument",
-                      source="HTMLCanvasElement.prototype.getContext = function () { return null; };")["identifier"]
+    status = "document.getElementById('status').textContent"
+    # (what, a script run before the page's own, addresses the browser refuses to load)
+    cases = [("no WebGL, so no window", "HTMLCanvasElement.prototype.getContext = function () { return null; };", []),
+             ("the program's script not loading", "", ["*/index.js"]),
+             ("the program not loading", "", ["*/index.wasm"])]
     since = run.mark()
     try:
-        run.open()
-        status = "document.getElementById('status').textContent"
-        page.wait_for("the failure's message", lambda: "could not start" in page.evaluate(status), START_TIMEOUT)
-        # Nothing later clears it or hides it.
-        page.pump(2.0)
-        text = page.evaluate(status)
-        shown = page.evaluate("getComputedStyle(document.getElementById('loading')).display")
-        run.shot("failed-start")
-        assert "could not start" in text and shown != "none", f"the page shows {text!r} (display {shown})"
+        for what, script, blocked in cases:
+            added = page.send("Page.addScriptToEvaluateOnNewDocument", source=script)["identifier"]
+            # Past the service worker, which would answer from its cache.
+            page.send("Network.setBypassServiceWorker", bypass=bool(blocked))
+            page.send("Network.setBlockedURLs", urls=blocked)
+            try:
+                page.send("Page.navigate", url=run.url)
+                page.wait_for(f"the failure's message with {what}",
+                              lambda: "could not start" in (page.evaluate(status) or ""), START_TIMEOUT)
+                # Nothing later clears it or hides it.
+                page.pump(2.0)
+                text = page.evaluate(status)
+                shown = page.evaluate("getComputedStyle(document.getElementById('loading')).display")
+                run.shot("failed-start")
+                assert "could not start" in text and shown != "none", f"{what}: the page shows {text!r} ({shown})"
+            finally:
+                page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
+                page.send("Network.setBlockedURLs", urls=[])
+                page.send("Network.setBypassServiceWorker", bypass=False)
     finally:
-        page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
         run.expected_errors = range(since, run.mark())
 
 
@@ -635,8 +646,8 @@ def main():
         return 1
     os.makedirs(args.out, exist_ok=True)
     failures = []
-    server = webserver.Server(args.root, os.path.join(args.out, "server.log")).start()
-    with devtools.Browser(chromium, os.path.join(args.out, "chromium.log")) as browser:
+    with webserver.Server(args.root, os.path.join(args.out, "server.log")) as server, \
+            devtools.Browser(chromium, os.path.join(args.out, "chromium.log")) as browser:
         page = browser.page()
         for domain in ("Runtime", "Log", "Page"):
             page.send(domain + ".enable")
@@ -652,17 +663,20 @@ def main():
                       test_compressed_responses, test_manifest_and_icons, test_quiet_by_default,
                       test_without_indexeddb, test_a_failed_start_says_why, test_landscape_loaded_and_rotated,
                       test_offline_after_one_visit]
+        passed = 0
         for step in steps + game_steps:
             try:
                 if step is game_steps[0] and not game_is_assembled(run):
                     print("the game's own steps are left out: the program is still the widget demo")
                     break
                 step(run)
+                passed += 1
             except (AssertionError, devtools.DevToolsError) as error:
                 failures.append(f"{step.__name__}: {error}")
                 run.shot("failed-" + step.__name__)
                 # Later steps build on this one.
                 break
+        skipped = len(steps + game_steps) - passed - len(failures)
         frames = measure_frames(run) if not failures else None
         with open(os.path.join(args.out, "console.log"), "w") as f:
             for kind, text in page.messages:
@@ -671,7 +685,6 @@ def main():
         if errors:
             failures.append("the console showed errors:\n    " + "\n    ".join(errors[:20]))
         page.close()
-    server.stop()
 
     for name, value in run.figures.items():
         print(f"{name}: {value}")
@@ -682,6 +695,8 @@ def main():
               f"{frames['frames_per_second']} frames per second over {frames['frames']} frames")
         with open(os.path.join(args.out, "frames.json"), "w") as f:
             json.dump(frames, f, indent=2)
+    # The console's errors fail the run as a whole, not a step.
+    print(f"web: {passed} passed, {len(failures)} failed, {skipped} skipped")
     if failures:
         print("browser test FAILED:\n  " + "\n  ".join(failures), file=sys.stderr)
         print(f"screenshots and the console's log are in {args.out}", file=sys.stderr)
