@@ -8,8 +8,8 @@ and loading screens pass and the game screen appears; a drag moves the falling p
 per 44 design points; a tap rotates it; a swipe down drops it; the settings popup turns the music
 off and the choice is still there after a reload. Then the server's compressed answers, the
 manifest and its icons, the quiet log without ?log=info, a browser without IndexedDB or with one
-that fails, a start that fails, landscape loaded and rotated into, and a reload with the server
-stopped. The browser's console must show no error throughout (but in the start made to fail).
+that fails, a start that fails, landscape loaded and rotated into, a new build's service worker
+replacing the old cache, and a reload with the server stopped. The browser's console must show no error throughout (but in the start made to fail).
 
 What the game does is read from its own log lines (the console, with ?log=info) and its pictures
 (screenshots): the same program a player gets, with nothing added for the test.
@@ -21,7 +21,9 @@ import gzip
 import json
 import os
 import re
+import shutil
 import sys
+import tempfile
 import time
 import urllib.error
 import urllib.request
@@ -585,6 +587,46 @@ def test_landscape_loaded_and_rotated(run):
     assert left > width / 4 and right < width * 3 / 4, f"the landscape picture spans columns {left}..{right} of {width}"
 
 
+def cache_names(run):
+    return run.page.evaluate("caches.keys()")
+
+
+def test_a_new_build_replaces_the_cache(run):
+    print("a new build's service worker takes over and deletes the old build's cache")
+    page = run.page
+    old = cache_names(run)
+    assert len(old) == 1 and old[0].startswith("vantor-"), f"the caches before: {old}"
+    # The next build: the same files but one changed, and so a service worker with another cache.
+    built = run.server.root
+    with tempfile.TemporaryDirectory() as folder:
+        for name in os.listdir(built):
+            source = os.path.join(built, name)
+            if name in ("index.html", "sw.js") or name.endswith((".br", ".gz")) or \
+                    not (name.startswith(("index.", "icon-", "favicon", "manifest")) or name == "sound"):
+                continue
+            (shutil.copytree if os.path.isdir(source) else shutil.copy2)(source, os.path.join(folder, name))
+        with open(os.path.join(built, "index.html")) as f:
+            page_text = f.read()
+        with open(os.path.join(folder, "index.html"), "w") as f:
+            f.write(page_text.replace('<html lang="en">', '<html lang="en" data-build="next">'))
+        with open(os.path.join(built, "sw.js")) as f:
+            worker = f.read()
+        assert old[0] in worker, "the service worker does not name its cache"
+        with open(os.path.join(folder, "sw.js"), "w") as f:
+            f.write(worker.replace(old[0], "vantor-next-build"))
+        run.server.restart(folder)
+        try:
+            # The visit that finds the new worker still runs the old files; it takes over meanwhile.
+            run.open_game(what="the game screen as the new build comes")
+            page.wait_for("the new build's cache alone", lambda: cache_names(run) == ["vantor-next-build"],
+                          START_TIMEOUT)
+            run.open_game(what="the game screen of the new build")
+            build = page.evaluate("document.documentElement.dataset.build || 'the old one'")
+            assert build == "next", f"the visit after shows {build}, not the new build's page"
+        finally:
+            run.server.restart(built)
+
+
 def test_offline_after_one_visit(run):
     print("after one visit the game starts with the server stopped")
     page = run.page
@@ -662,7 +704,7 @@ def main():
                       test_drag_moves_one_column_per_44_points, test_tap_rotates, test_settings_survive_a_reload,
                       test_compressed_responses, test_manifest_and_icons, test_quiet_by_default,
                       test_without_indexeddb, test_a_failed_start_says_why, test_landscape_loaded_and_rotated,
-                      test_offline_after_one_visit]
+                      test_a_new_build_replaces_the_cache, test_offline_after_one_visit]
         passed = 0
         for step in steps + game_steps:
             try:

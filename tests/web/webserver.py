@@ -51,6 +51,12 @@ class Server:
             self._log.close()
             self._log = None
 
+    def restart(self, root):
+        """The server again, on the same port, serving `root`."""
+        self.stop()
+        self.root = root
+        return self.start()
+
     def requests(self):
         """(method, path, status) of each request logged so far."""
         found = []
