@@ -38,7 +38,9 @@ grep -q "VANTOR_APT_SOURCES" "$work/stderr" || fail "the failure does not say wh
 echo "first run: an unknown library name"
 status=0
 VANTOR_WEB_CACHE="$work/other" bash scripts/build-web.sh --deps zlibb >/dev/null 2>"$work/stderr" || status=$?
-[ "$status" -eq 2 ] && grep -q "no library 'zlibb'" "$work/stderr" || fail "an unknown library gave status $status"
+if [ "$status" -ne 2 ] || ! grep -q "no library 'zlibb'" "$work/stderr"; then
+    fail "an unknown library gave status $status: $(cat "$work/stderr")"
+fi
 
 echo "first run: settings that are no number of jobs"
 for jobs in 0 "4 -k" "2;true" x; do
