@@ -13,6 +13,7 @@
 #   VANTOR_APT_SOURCES   the apt sources files whose Debian archive the source packages come from
 #                        (the machine's own: /etc/apt/sources.list and sources.list.d/*)
 #   VANTOR_WEB_JOBS      parallel compile jobs (the number of cores)
+# A second run on the same cache waits for the first.
 # Nothing is downloaded but Debian packages and Debian source packages. All messages go to standard
 # error.
 set -euo pipefail
@@ -31,6 +32,13 @@ declare -A recipe=([zlib]=1 [libpng]=1 [freetype]=2 [SDL2]=1 [SDL2_image]=1 [SDL
     [headers]=1)
 stamp() { echo "$prefix/.built-$1-${recipe[$1]}"; }
 
+# One run at a time per cache (and so per machine's usual cache): a second waits for the first.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+if ! flock -n 9; then
+    echo "build-web: waiting for another run that uses $cache" >&2
+    flock 9
+fi
 jobs="${VANTOR_WEB_JOBS:-$(nproc)}"
 case "$jobs" in
     '' | 0* | *[!0-9]*)

@@ -15,10 +15,12 @@ fail() {
 }
 apt_state() { find /etc/apt -maxdepth 2 -type f -exec md5sum {} + 2>/dev/null | sort; }
 
-echo "first run: zlib into an empty cache"
+echo "first run: zlib into an empty cache, named relative to the caller's folder"
 before=$(apt_state)
 status=0
-VANTOR_WEB_CACHE="$work/cache" bash scripts/build-web.sh --deps zlib >"$work/stdout" 2>"$work/stderr" || status=$?
+repo=$(pwd)
+(cd "$work" && VANTOR_WEB_CACHE=cache bash "$repo/scripts/build-web.sh" --deps zlib >"$work/stdout" 2>"$work/stderr") ||
+    status=$?
 [ "$status" -eq 0 ] || fail "the script ended with status $status: $(tail -n 5 "$work/stderr")"
 [ ! -s "$work/stdout" ] || fail "the script printed on standard output: $(head -n 3 "$work/stdout")"
 [ -f "$work/cache/prefix/lib/libz.a" ] || fail "no libz.a in the cache's prefix"
@@ -26,6 +28,16 @@ grep -q "building zlib" "$work/stderr" || fail "the script did not say what it b
 grep -q '^deb-src ' "$work/cache/apt/sources.list" 2>/dev/null || fail "no deb-src lines in the cache's own apt sources"
 [ "$(apt_state)" = "$before" ] || fail "the machine's apt configuration changed"
 ls "$work/cache/prefix"/.built-libpng-* >/dev/null 2>&1 && fail "a library that was not asked for was built"
+
+echo "first run: two runs at once on one empty cache"
+VANTOR_WEB_CACHE="$work/shared" bash scripts/build-web.sh --deps zlib >/dev/null 2>"$work/one" &
+first=$!
+status=0
+VANTOR_WEB_CACHE="$work/shared" bash scripts/build-web.sh --deps zlib >/dev/null 2>"$work/two" || status=$?
+wait "$first" || status=$?
+[ "$status" -eq 0 ] || fail "two runs at once: one ended with status $status: $(tail -n 3 "$work/one" "$work/two")"
+builds=$(cat "$work/one" "$work/two" | grep -c "building zlib" || true)
+[ "$builds" -eq 1 ] || fail "two runs at once built zlib $builds times"
 
 echo "first run: apt sources without a Debian archive"
 printf 'deb https://vendor.example/apt nodistro main\n' >"$work/vendor.list"
