@@ -2,17 +2,15 @@
 apt's formats, the entries it must leave out, and the failure when nothing is left.
 Run by scripts/test-web.sh: python3 -m unittest tests/web/source_lines_test.py"""
 
-import importlib.util
 import os
+import runpy
 import subprocess
 import sys
 import tempfile
 import unittest
 
 SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "debian-source-lines.py")
-spec = importlib.util.spec_from_file_location("debian_source_lines", SCRIPT)
-lines_module = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(lines_module)
+source_lines = runpy.run_path(SCRIPT)["source_lines"]
 
 KEY = "/usr/share/keyrings/debian-archive-keyring.gpg"
 
@@ -59,7 +57,7 @@ class SourceLines(unittest.TestCase):
     def test_cases(self):
         for what, name, text, expected in CASES:
             with self.subTest(what):
-                self.assertEqual(lines_module.source_lines("bookworm", [(name, text)]), expected)
+                self.assertEqual(source_lines("bookworm", [(name, text)]), expected)
 
     def test_files_as_the_build_script_passes_them(self):
         with tempfile.TemporaryDirectory() as folder:
