@@ -5,16 +5,26 @@
 # cache folder outside the source tree and reuses while that is there.
 #
 #   bash scripts/build-web.sh            build (the libraries only the first time)
-#   bash scripts/build-web.sh --deps     only make sure the cached libraries are there
-#   bash scripts/build-web.sh --cached   succeed if the cache holds every library, doing nothing else
+#   bash scripts/build-web.sh --deps [LIBRARY...]   only make sure the cached libraries (or the
+#                                                   named ones: zlib, libpng, SDL2, ...) are there
 #
-# The cache is ${VANTOR_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantor-web}; delete it to start
-# again. Nothing is downloaded but Debian packages and Debian source packages.
+# Settings, from the environment:
+#   VANTOR_WEB_CACHE     the cache (${XDG_CACHE_HOME:-$HOME/.cache}/vantor-web); delete it to start again
+#   VANTOR_APT_SOURCES   the apt sources files whose Debian archive the source packages come from
+#                        (the machine's own: /etc/apt/sources.list and sources.list.d/*)
+#   VANTOR_WEB_JOBS      parallel compile jobs (the number of cores)
+# A second run on the same cache waits for the first.
+# Nothing is downloaded but Debian packages and Debian source packages. All messages go to standard
+# error.
 set -euo pipefail
+if [ -z "${VANTOR_WEB_CACHE:-}${XDG_CACHE_HOME:-}${HOME:-}" ]; then
+    echo "build-web: no folder for the library cache: set VANTOR_WEB_CACHE (or HOME)" >&2
+    exit 2
+fi
+# Made absolute before the script moves to the repository: a relative one means the caller's folder.
+cache=$(realpath -m "${VANTOR_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantor-web}")
 cd "$(dirname "$0")/.."
 repo=$(pwd)
-
-cache="${VANTOR_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantor-web}"
 prefix="$cache/prefix"
 # Each library leaves a stamp named after its recipe's number: bump the number here when its recipe
 # below changes, and that library alone is built again.
@@ -22,49 +32,65 @@ declare -A recipe=([zlib]=1 [libpng]=1 [freetype]=2 [SDL2]=1 [SDL2_image]=1 [SDL
     [headers]=1)
 stamp() { echo "$prefix/.built-$1-${recipe[$1]}"; }
 
-if [ "${1:-}" = "--cached" ]; then
-    for library in "${!recipe[@]}"; do [ -f "$(stamp "$library")" ] || exit 1; done
-    exit 0
+# One run at a time per cache (and so per machine's usual cache): a second waits for the first.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+if ! flock -n 9; then
+    echo "build-web: waiting for another run that uses $cache" >&2
+    flock 9
 fi
-jobs=$(nproc)
+jobs="${VANTOR_WEB_JOBS:-$(nproc)}"
+case "$jobs" in
+    '' | 0* | *[!0-9]*)
+        echo "build-web: VANTOR_WEB_JOBS must be a number of jobs, not '$jobs'" >&2
+        exit 2
+        ;;
+esac
 # Emscripten's JavaScript tools need Debian's node modules (acorn); a node that is not Debian's own
 # does not look there by itself.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
 
-log() { echo "build-web: $*"; }
-
-as_root() {
-    if [ "$(id -u)" -eq 0 ]; then
-        "$@"
-    elif command -v sudo >/dev/null 2>&1; then
-        sudo "$@"
-    else
-        echo "build-web: needs root (or sudo) to run: $*" >&2
-        exit 1
-    fi
-}
+log() { echo "build-web: $*" >&2; }
 
 # --- Debian packages: the compiler, the browser the tests use, and what unpacks source packages.
 install_packages() {
     bash scripts/install-deps.sh <(printf '%s\n' emscripten chromium python3-websocket dpkg-dev xz-utils \
-        bzip2 cmake make rapidjson-dev libcli11-dev)
+        bzip2 cmake make rapidjson-dev libcli11-dev brotli gzip) >&2
 }
 
-# apt-get source needs deb-src lines; a machine may have only the binary ones. Ours goes in a file
-# of its own, for the same archive and suites the machine already uses.
+# Source packages come through an apt of the script's own, in the cache: its deb-src lines name the
+# archive the machine's apt already installs from, and its package lists stay apart from the
+# machine's, so nothing outside the cache changes and no root is needed for it.
+apt_dir="$cache/apt"
+apt_options=(-o "Dir::Etc::SourceList=$apt_dir/sources.list" -o "Dir::Etc::SourceParts=$apt_dir/sources.list.d"
+    -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache")
 ensure_source_lines() {
-    if apt-cache showsrc zlib 2>/dev/null | grep -q '^Package: zlib'; then return; fi
-    log "adding Debian's source lines (/etc/apt/sources.list.d/vantor-web-src.sources)"
-    local codename
-    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-    as_root tee /etc/apt/sources.list.d/vantor-web-src.sources >/dev/null <<EOF
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: $codename $codename-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-    as_root apt-get update -qq
+    if [ -f "$apt_dir/lists/.updated" ] && [ "${1:-}" != --again ]; then return; fi
+    local codename sources
+    codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    if [ -z "$codename" ]; then
+        echo "build-web: /etc/os-release names no Debian release (VERSION_CODENAME)" >&2
+        exit 1
+    fi
+    # Word splitting on purpose: the variable holds a list of files.
+    # shellcheck disable=SC2206
+    sources=(${VANTOR_APT_SOURCES:-/etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources})
+    mkdir -p "$apt_dir/sources.list.d" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    python3 "$repo/scripts/debian-source-lines.py" "$codename" "${sources[@]}" >"$apt_dir/sources.list.tmp" ||
+        { echo "build-web: set VANTOR_APT_SOURCES to the apt sources files of a Debian archive" >&2; exit 1; }
+    mv "$apt_dir/sources.list.tmp" "$apt_dir/sources.list"
+    log "reading Debian's source package lists from $(sed -n 's/^deb-src \(\[[^]]*\] \)\{0,1\}\([^ ]*\).*/\2/p' \
+        "$apt_dir/sources.list" | sort -u | tr '\n' ' ')"
+    apt-get "${apt_options[@]}" update >"$apt_dir/update.log" 2>&1 ||
+        { tail -n 20 "$apt_dir/update.log" >&2; echo "build-web: apt-get update of the source lists failed" >&2; exit 1; }
+    touch "$apt_dir/lists/.updated"
+}
+
+# The newest .dsc of source package $1 after asking apt for it ("" when apt could not get it).
+download_source() {
+    (cd "$cache/src/download" && apt-get "${apt_options[@]}" source --download-only -qq "$1" \
+        >"$cache/src/download/$1.log" 2>&1) || true
+    ls -t "$cache/src/download/${1}_"*.dsc 2>/dev/null | head -n 1
 }
 
 # Unpacks Debian's source package $1 into $cache/src/<its folder>, applying Debian's own patches.
@@ -74,10 +100,15 @@ unpack_source() {
     local package=$1 dir
     ensure_source_lines
     mkdir -p "$cache/src/download"
-    (cd "$cache/src/download" && apt-get source --download-only -qq "$package" >/dev/null 2>&1) || true
     local dsc
-    dsc=$(ls -t "$cache/src/download/${package}_"*.dsc 2>/dev/null | head -n 1)
+    dsc=$(download_source "$package")
     if [ -z "$dsc" ]; then
+        # Lists read on an earlier day may name a version the archive no longer has.
+        ensure_source_lines --again
+        dsc=$(download_source "$package")
+    fi
+    if [ -z "$dsc" ]; then
+        tail -n 20 "$cache/src/download/$package.log" >&2
         echo "build-web: could not download Debian's source package $package" >&2
         exit 1
     fi
@@ -95,15 +126,25 @@ cmake_build() {
     emcmake cmake -S "$src" -B "$cache/build/$name" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
         -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >"$cache/build/$name.log" 2>&1 ||
-        { tail -n 30 "$cache/build/$name.log"; exit 1; }
+        { tail -n 30 "$cache/build/$name.log" >&2; exit 1; }
     cmake --build "$cache/build/$name" -j"$jobs" >>"$cache/build/$name.log" 2>&1 ||
-        { tail -n 30 "$cache/build/$name.log"; exit 1; }
+        { tail -n 30 "$cache/build/$name.log" >&2; exit 1; }
     cmake --install "$cache/build/$name" >>"$cache/build/$name.log" 2>&1 ||
-        { tail -n 30 "$cache/build/$name.log"; exit 1; }
+        { tail -n 30 "$cache/build/$name.log" >&2; exit 1; }
 }
 
-# True (and says so) when library $1 still has to be built.
+# The libraries --deps was asked for; none named means all.
+selected=()
+if [ "${1:-}" = "--deps" ]; then
+    selected=("${@:2}")
+    for library in "${selected[@]}"; do
+        [ -n "${recipe[$library]:-}" ] || { echo "build-web: no library '$library' (${!recipe[*]})" >&2; exit 2; }
+    done
+fi
+
+# True (and says so) when library $1 is wanted and still has to be built.
 needs() {
+    if [ ${#selected[@]} -gt 0 ] && [[ " ${selected[*]} " != *" $1 "* ]]; then return 1; fi
     if [ -f "$(stamp "$1")" ]; then return 1; fi
     log "building $1 for WebAssembly"
     return 0
@@ -121,7 +162,7 @@ build_libraries() {
         # own configure script makes the static one alone.
         (cd "$src" && emconfigure ./configure --static --prefix="$prefix" >"$cache/build/zlib.log" 2>&1 &&
             emmake make -j"$jobs" install >>"$cache/build/zlib.log" 2>&1) ||
-            { tail -n 30 "$cache/build/zlib.log"; exit 1; }
+            { tail -n 30 "$cache/build/zlib.log" >&2; exit 1; }
         built zlib
     fi
 
@@ -204,5 +245,5 @@ build_libraries
 started=$SECONDS
 emcmake cmake -S "$repo" -B "$repo/build/web" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_FIND_ROOT_PATH="$prefix" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
-cmake --build "$repo/build/web" -j"$jobs"
+cmake --build "$repo/build/web" -j"$jobs" >&2
 log "game built in $((SECONDS - started)) s: $repo/build/web/index.html (serve it with scripts/serve-web.sh)"

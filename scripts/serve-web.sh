@@ -3,7 +3,8 @@
 #
 #   bash scripts/serve-web.sh [port]       default 8080; then open http://127.0.0.1:8080/
 #
-# The page is served cross-origin isolated (the two headers below), which a build with threads
+# Each file goes out as its brotli or gzip copy (made by the build) when the browser takes one.
+# The page is served cross-origin isolated (two headers of scripts/serve-web.py), which a build with threads
 # needs for shared memory; the single-threaded build runs the same way with or without them.
 # To try it on a phone, forward the port (for example `adb reverse tcp:8080 tcp:8080` with the
 # phone on USB) rather than serving on every interface.
@@ -21,38 +22,4 @@ if [ ! -f "$root/index.html" ]; then
     echo "serve-web: $root/index.html is missing; run scripts/build-web.sh first" >&2
     exit 1
 fi
-exec python3 - "$root" "$port" <<'EOF'
-import functools
-import http.server
-import sys
-
-root, port = sys.argv[1], int(sys.argv[2])
-
-
-class Handler(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {
-        **http.server.SimpleHTTPRequestHandler.extensions_map,
-        ".wasm": "application/wasm",
-        ".data": "application/octet-stream",
-        ".js": "text/javascript",
-    }
-
-    def end_headers(self):
-        self.send_header("Cross-Origin-Opener-Policy", "same-origin")
-        self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
-        self.send_header("Cross-Origin-Resource-Policy", "same-origin")
-        # A rebuilt page is picked up by a plain reload.
-        self.send_header("Cache-Control", "no-cache")
-        super().end_headers()
-
-    def log_message(self, format, *args):
-        sys.stderr.write("serve-web: " + (format % args) + "\n")
-
-
-server = http.server.ThreadingHTTPServer(("127.0.0.1", port), functools.partial(Handler, directory=root))
-print(f"serve-web: http://127.0.0.1:{server.server_address[1]}/ serves {root} (Ctrl-C stops)", flush=True)
-try:
-    server.serve_forever()
-except KeyboardInterrupt:
-    pass
-EOF
+exec python3 "$(pwd)/scripts/serve-web.py" "$root" "$port"

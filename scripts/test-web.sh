@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the web version (scripts/build-web.sh) and plays it in headless Chromium, in a phone-sized
-# viewport with touch, through the DevTools protocol (tests/web/). Screenshots of each step go to
+# Builds the web version (scripts/build-web.sh), checks the build script's own first run and the
+# apt source lines it makes, then plays the game in headless Chromium, in a phone-sized viewport
+# with touch, through the DevTools protocol (tests/web/). Screenshots of each step go to
 # build/web-test/.
 #
 #   bash scripts/test-web.sh              build, then test
@@ -16,19 +17,14 @@ if [ ! -f build/web/index.html ]; then
     exit 1
 fi
 
+/usr/bin/python3 -B -m unittest tests/web/source_lines_test.py
+bash tests/web/first_run_test.sh
+
 out=build/web-test
 rm -rf "$out"
 mkdir -p "$out"
 
-# A free port on loopback for this run's server.
-port=$(/usr/bin/python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-bash scripts/serve-web.sh "$port" >"$out/server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-    grep -q "serves" "$out/server.log" 2>/dev/null && break
-    sleep 0.1
-done
-
-# Debian's python3 holds python3-websocket, whatever python3 comes first on PATH.
-/usr/bin/python3 -B tests/web/browser_test.py --url "http://127.0.0.1:$port/" --out "$out"
+# The test serves build/web/ itself (scripts/serve-web.py), on a free port of loopback: it stops the
+# server to play offline. Debian's python3 holds python3-websocket, whatever python3 comes first on
+# PATH.
+/usr/bin/python3 -B tests/web/browser_test.py --root build/web --out "$out"

@@ -1,25 +1,36 @@
 """Plays the web build in headless Chromium as a phone would: a 360 x 640 portrait viewport at two
-device pixels per CSS pixel, touch only. Run by scripts/test-web.sh, which serves build/web/.
+device pixels per CSS pixel, touch only. Run by scripts/test-web.sh; it serves build/web/ itself
+(scripts/serve-web.py), so that it can stop the server.
 
-Steps, each with a screenshot in --out: the page loads with its loading bar; the logo and loading
-screens pass and the game screen appears; a drag moves the falling piece one column per 44 design
-points; a tap rotates it; a swipe down drops it; the settings popup turns the music off and the
-choice is still there after a reload. The browser's console must show no error throughout.
+Steps, each with a screenshot in --out: the first visit over a 9 Mbit/s connection, with its loading
+bar, the bytes on the wire before the logo and in all, and the time to the game screen; the logo
+and loading screens pass and the game screen appears; a drag moves the falling piece one column
+per 44 design points; a tap rotates it; a swipe down drops it; the settings popup turns the music
+off and the choice is still there after a reload. Then the server's compressed answers, the
+manifest and its icons, the quiet log without ?log=info, a browser without IndexedDB or with one
+that fails, a start that fails, landscape loaded and rotated into, a new build's service worker
+replacing the old cache, and a reload with the server stopped. The browser's console must show no error throughout (but in the start made to fail).
 
-What the game does is read from its own log lines (the console) and its pictures (screenshots):
-the same program a player gets, with nothing added for the test.
+What the game does is read from its own log lines (the console, with ?log=info) and its pictures
+(screenshots): the same program a player gets, with nothing added for the test.
 """
 
 import argparse
 import base64
+import gzip
 import json
 import os
 import re
+import shutil
 import sys
+import tempfile
 import time
+import urllib.error
+import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
+import webserver  # noqa: E402
 
 VIEWPORT_WIDTH = 360
 VIEWPORT_HEIGHT = 640
@@ -37,6 +48,16 @@ ROTATE = 7
 START_TIMEOUT = 90
 STEP_TIMEOUT = 20
 
+# A phone's connection for the first visit: 9 Mbit/s down, 40 ms away.
+DOWNLOAD_BYTES_PER_SECOND = 9_000_000 // 8
+# What the first visit may cost on the wire: before the logo shows, and with the music.
+BEFORE_LOGO_LIMIT = 1_600_000
+IN_ALL_LIMIT = 2_800_000
+# The files the page fetches after the start (cmake/WebBuild.cmake).
+LATE_FILES = ("sound/VantorA.mp3", "sound/VantorB.mp3")
+# The info lines the game logs at every start and while it plays.
+GAME_LINE = r"processNextBrick \d+"
+
 
 def css(x_points, y_points):
     """CSS pixels of the viewport for design points (origin bottom left, y upwards)."""
@@ -44,11 +65,17 @@ def css(x_points, y_points):
 
 
 class Run:
-    def __init__(self, page, url, out):
+    def __init__(self, page, server, out):
         self.page = page
-        self.url = url
+        self.server = server
+        # The game's info lines tell the test what it does.
+        self.url = server.url + "?log=info"
         self.out = out
         self.shots = 0
+        # Indexes of the console messages of the start made to fail on purpose: errors expected.
+        self.expected_errors = range(0)
+        # What the closing note reports.
+        self.figures = {}
 
     def shot(self, name):
         self.shots += 1
@@ -68,10 +95,24 @@ class Run:
     def mark(self):
         return len(self.page.messages)
 
-    def open(self):
+    def open(self, url=None):
         page = self.page
-        page.send("Page.navigate", url=self.url)
+        page.send("Page.navigate", url=url or self.url)
         page.wait_for("the page's script", lambda: page.evaluate("typeof Module === 'object'"), STEP_TIMEOUT)
+
+    def open_game(self, url=None, what="the game screen"):
+        """Loads the page and waits for the game screen's first piece (the address must ask for
+        info lines)."""
+        since = self.mark()
+        self.open(url)
+        self.page.wait_for("the program to start", self.started, START_TIMEOUT)
+        self.wait_logged(what, GAME_LINE, since, timeout=START_TIMEOUT)
+
+    def late_files_written(self):
+        """The late files that the page has written into the game's file system."""
+        return self.page.evaluate(
+            "(() => " + json.dumps(list(LATE_FILES)) + ".filter(f => { try { FS.stat('/Resources/' + f); "
+            "return true; } catch (e) { return false; } }))()")
 
     def started(self):
         return self.page.evaluate(
@@ -121,12 +162,23 @@ def lit_fraction(run, png_path):
     }})()""")
 
 
-def test_loading_bar(run):
-    print("the page shows a loading bar that fills while the game's data downloads")
-    # A phone's connection, slow enough to see the bar move: about 1.5 MB/s.
-    run.page.send("Network.enable")
-    run.page.send("Network.emulateNetworkConditions", offline=False, latency=40,
-                  downloadThroughput=1_500_000, uploadThroughput=500_000)
+def is_late(request):
+    return request["url"].split("?", 1)[0].endswith(LATE_FILES)
+
+
+def wire_bytes(requests):
+    return sum(r["bytes"] for r in requests)
+
+
+def test_first_visit(run):
+    print("the first visit at 9 Mbit/s: a loading bar that fills, the bytes on the wire, the time to the game")
+    page = run.page
+    page.send("Network.enable")
+    page.send("Network.emulateNetworkConditions", offline=False, latency=40,
+              downloadThroughput=DOWNLOAD_BYTES_PER_SECOND, uploadThroughput=DOWNLOAD_BYTES_PER_SECOND)
+    page.requests.clear()
+    since = run.mark()
+    opened = time.monotonic()
     run.open()
     widths = []
     shot_taken = False
@@ -134,17 +186,61 @@ def test_loading_bar(run):
     while not run.started():
         if time.monotonic() > deadline:
             raise devtools.DevToolsError(f"the program did not start within {START_TIMEOUT} s")
-        width = run.page.evaluate("parseFloat(document.getElementById('fill').style.width) || 0")
+        width = page.evaluate("parseFloat(document.getElementById('fill').style.width) || 0")
         widths.append(width)
         if 0 < width < 100 and not shot_taken:
             run.shot("loading-bar")
             shot_taken = True
-        run.page.pump(0.1)
-    run.page.send("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
-                  uploadThroughput=-1)
+        page.pump(0.1)
+    started = time.monotonic()
+    run.wait_logged("the game screen's first piece", GAME_LINE, since, timeout=START_TIMEOUT)
+    game_screen = time.monotonic()
+    page.wait_for("the music files", lambda: len(run.late_files_written()) == len(LATE_FILES), START_TIMEOUT)
+    # Music on its way is no fault: nothing warns of the files that come after the start.
+    warned = [text for kind, text in page.messages[since:] if kind == "warning" and
+              any(name in text for name in LATE_FILES)]
+    assert not warned, f"warnings about the late files: {warned}"
+    page.wait_for("every request to finish", lambda: all(r["finished"] for r in page.requests.values()),
+                  STEP_TIMEOUT)
+    page.send("Network.emulateNetworkConditions", offline=False, latency=0, downloadThroughput=-1,
+              uploadThroughput=-1)
     partial = [w for w in widths if 0 < w < 100]
     assert partial, f"the loading bar never showed a part of the download (widths seen: {sorted(set(widths))})"
     assert partial == sorted(partial), f"the loading bar went backwards: {partial}"
+
+    requests = list(page.requests.values())
+    late = [r for r in requests if is_late(r)]
+    assert len(late) == len(LATE_FILES), f"the late files were fetched {len(late)} times, not {len(LATE_FILES)}"
+    first_late = min(r["sent"] for r in late)
+    data = [r for r in requests if r["url"].split("?", 1)[0].endswith("/index.data")]
+    assert data and first_late >= data[0]["finished"], "the music was fetched before the game's data had come"
+    before_logo = [r for r in requests if r["sent"] < first_late]
+    failed = [(r["url"], r["failure"], r["status"]) for r in requests if r["failure"] or (r["status"] or 0) >= 400]
+    assert not failed, f"requests failed: {failed}"
+    run.figures.update(before_logo_bytes=wire_bytes(before_logo), all_bytes=wire_bytes(requests),
+                       seconds_to_game_screen=round(game_screen - opened, 2),
+                       seconds_to_logo=round(started - opened, 2))
+    print(f"  on the wire: {wire_bytes(before_logo)} bytes before the logo, {wire_bytes(requests)} in all; "
+          f"logo after {started - opened:.1f} s, game screen after {game_screen - opened:.1f} s at 9 Mbit/s")
+    assert wire_bytes(before_logo) <= BEFORE_LOGO_LIMIT, \
+        f"{wire_bytes(before_logo)} bytes before the logo, more than {BEFORE_LOGO_LIMIT}"
+    assert wire_bytes(requests) <= IN_ALL_LIMIT, f"{wire_bytes(requests)} bytes in all, more than {IN_ALL_LIMIT}"
+    # The service worker keeps these files for play offline; the browser's cache answers its
+    # requests with a check (a 304), so no file comes twice.
+    page.wait_for("the service worker", lambda: page.evaluate(
+        "Promise.race([navigator.serviceWorker.ready.then(r => !!r.active && r.active.state === 'activated'),"
+        " new Promise(done => setTimeout(() => done(false), 500))])"), STEP_TIMEOUT)
+    sent = [path for method, path, status in run.server.requests() if status == 200]
+    twice = sorted({path for path in sent if sent.count(path) > 1 and path.split("?")[0] not in ("/", "/sw.js")})
+    assert not twice, f"files sent twice in the first visit: {twice}"
+    # The big files came compressed, each with its own type.
+    for name, kind in (("index.wasm", "application/wasm"), ("index.data", "application/octet-stream"),
+                       ("index.js", "text/javascript")):
+        answers = [r for r in requests if r["url"].split("?", 1)[0].endswith("/" + name)]
+        assert answers, f"no request for {name}"
+        headers = answers[0]["headers"]
+        assert headers.get("content-encoding") == "br", f"{name} came with coding {headers.get('content-encoding')!r}"
+        assert headers.get("content-type") == kind, f"{name} came as {headers.get('content-type')!r}"
 
 
 def test_program_starts(run):
@@ -279,6 +375,282 @@ def test_settings_survive_a_reload(run):
     assert turned == 1, f"after the reload a tap on the music button set it to {turned}, not on again (1)"
 
 
+def fetch(url, accept=None, tag=None, since=None):
+    """(status, headers with lower-case names, body) of a GET, straight to the server."""
+    request = urllib.request.Request(url)
+    if accept is not None:
+        request.add_header("Accept-Encoding", accept)
+    if tag:
+        request.add_header("If-None-Match", tag)
+    if since:
+        request.add_header("If-Modified-Since", since)
+    try:
+        with urllib.request.urlopen(request, timeout=20) as answer:
+            return answer.status, {k.lower(): v for k, v in answer.headers.items()}, answer.read()
+    except urllib.error.HTTPError as error:
+        return error.code, {k.lower(): v for k, v in error.headers.items()}, error.read()
+
+
+def test_compressed_responses(run):
+    print("the server sends each file in the best coding the browser takes, with the file's own type")
+    root = run.server.root
+    with open(os.path.join(root, "index.wasm"), "rb") as f:
+        wasm = f.read()
+    url = run.server.url + "index.wasm"
+    # (Accept-Encoding, the coding expected)
+    cases = [("br, gzip, deflate", "br"), ("gzip", "gzip"), ("gzip;q=1, br;q=0", "gzip"), ("identity", None),
+             (None, None)]
+    for accept, coding in cases:
+        status, headers, body = fetch(url, accept)
+        assert status == 200, f"{accept!r}: status {status}"
+        assert headers.get("content-type") == "application/wasm", f"{accept!r}: type {headers.get('content-type')}"
+        assert headers.get("content-encoding") == coding, f"{accept!r}: coding {headers.get('content-encoding')!r}"
+        assert int(headers["content-length"]) == len(body)
+        if coding == "gzip":
+            body = gzip.decompress(body)
+        elif coding == "br":
+            with open(os.path.join(root, "index.wasm.br"), "rb") as f:
+                assert body == f.read(), "the brotli answer is not the build's copy"
+            continue
+        assert body == wasm, f"{accept!r}: the body is not index.wasm"
+    # The version the browser holds costs a 304 without a body, in its own coding only.
+    status, headers, _ = fetch(url, "br")
+    assert fetch(url, "br", headers["etag"])[0] == 304, "a known version was sent again"
+    assert fetch(url, "gzip", headers["etag"])[0] == 200, "the brotli version's tag answered a gzip request"
+    # A browser keeps no tag of an HTTP/1.0 answer and asks by the time instead.
+    assert fetch(url, "br", since=headers["last-modified"])[0] == 304, "a copy as new as the file was sent again"
+    assert fetch(url, "br", since="Thu, 01 Jan 1970 00:00:00 GMT")[0] == 200, "an older copy was not replaced"
+    assert headers.get("vary") == "Accept-Encoding"
+    # The copies are never served under their own names, and a missing file is a 404.
+    for path in ("index.wasm.br", "index.data.gz", "no-such-file.js"):
+        assert fetch(run.server.url + path, "br")[0] == 404, f"{path} was served"
+    run.figures["wire_bytes_by_file"] = {
+        name: len(fetch(run.server.url + name, "br")[2]) for name in
+        ("index.html", "index.js", "index.wasm", "index.data", *LATE_FILES)}
+
+
+def image_size(run, url):
+    return run.page.evaluate(f"""(async () => {{
+        const picture = await createImageBitmap(await (await fetch({json.dumps(url)})).blob());
+        return [picture.width, picture.height];
+    }})()""")
+
+
+def test_manifest_and_icons(run):
+    print("the page is an app: a manifest with its name, icons, display, orientation and colours")
+    page = run.page
+    answer = page.send("Page.getAppManifest")
+    assert answer.get("url", "").endswith("/manifest.webmanifest"), f"the page links no manifest: {answer.get('url')}"
+    assert not answer.get("errors"), f"the manifest has errors: {answer['errors']}"
+    manifest = json.loads(answer["data"])
+    for field, wanted in (("name", "Vantor"), ("short_name", "Vantor"), ("orientation", "portrait"),
+                          ("start_url", "./")):
+        assert manifest.get(field) == wanted, f"the manifest's {field} is {manifest.get(field)!r}"
+    assert manifest.get("display") in ("fullscreen", "standalone"), f"display {manifest.get('display')!r}"
+    for field in ("theme_color", "background_color"):
+        assert re.fullmatch(r"#[0-9a-fA-F]{6}", manifest.get(field, "")), f"{field} {manifest.get(field)!r}"
+    sizes = {icon["sizes"]: icon["src"] for icon in manifest.get("icons", [])}
+    assert {"192x192", "512x512"} <= set(sizes), f"the icons' sizes are {sorted(sizes)}"
+    for declared, src in sizes.items():
+        width, height = image_size(run, src)
+        assert f"{width}x{height}" == declared, f"{src} is {width} x {height}, not {declared}"
+    favicon = page.evaluate("document.querySelector('link[rel=icon]').href")
+    assert image_size(run, favicon)[0] > 0, "the favicon does not load"
+
+
+def test_quiet_by_default(run):
+    print("the web build logs warnings and errors only, unless ?log= asks for more")
+    # (address's query, whether the game's info lines show, a warning about the query expected)
+    cases = [("", False, False), ("?log=warning", False, False), ("?log=loud", False, True),
+             ("?log=info", True, False)]
+    for query, loud, warned in cases:
+        since = run.mark()
+        run.open(run.server.url + query)
+        run.page.wait_for("the program to start", run.started, START_TIMEOUT)
+        # Long enough for the logo and the loading screen, which log at the info level.
+        run.page.pump(4.0)
+        info = [text for kind, text in run.page.messages[since:] if kind in ("log", "info", "debug")]
+        assert bool(info) == loud, f"{query or 'no query'}: {len(info)} info lines ({info[:3]})"
+        warnings = run.logged(r"is not a level", since)
+        assert bool(warnings) == warned, f"{query or 'no query'}: warnings {warnings}"
+
+
+def test_without_indexeddb(run):
+    print("without IndexedDB, or with one that fails, the game plays with its settings in memory")
+    page = run.page
+    # (what, a script run before the page's own)
+    cases = [("no IndexedDB", "Object.defineProperty(window, 'indexedDB', {value: undefined});"),
+             ("IndexedDB failing", "IDBFactory.prototype.open = function () { throw new DOMException("
+                                   "'refused for the test', 'UnknownError'); };")]
+    for what, script in cases:
+        added = page.send("Page.addScriptToEvaluateOnNewDocument", source=script)["identifier"]
+        try:
+            since = run.mark()
+            run.open_game(what=f"the game screen with {what}")
+            said = run.logged(r"settings are kept in memory", since)
+            assert len(said) == 1, f"{what}: the page said {len(said)} times that settings are in memory: {said}"
+            run.shot("without-storage")
+            # The settings work for the visit: the music switch turns off and the game says so.
+            assert toggle_music(run) == -1, f"{what}: the music switch did not turn off"
+            run.page.pump(0.5)
+            assert len(run.logged(r"settings are kept in memory", since)) == 1, f"{what}: said again on a save"
+        finally:
+            page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
+
+
+def test_a_failed_start_says_why(run):
+    print("a start that fails leaves a readable message on the page")
+    page = run.page
+    status = "document.getElementById('status').textContent"
+    # (what, a script run before the page's own, addresses the browser refuses to load)
+    cases = [("no WebGL, so no window", "HTMLCanvasElement.prototype.getContext = function () { return null; };", []),
+             ("the program's script not loading", "", ["*/index.js"]),
+             ("the program not loading", "", ["*/index.wasm"])]
+    since = run.mark()
+    try:
+        for what, script, blocked in cases:
+            added = page.send("Page.addScriptToEvaluateOnNewDocument", source=script)["identifier"]
+            # Past the service worker, which would answer from its cache.
+            page.send("Network.setBypassServiceWorker", bypass=bool(blocked))
+            page.send("Network.setBlockedURLs", urls=blocked)
+            try:
+                page.send("Page.navigate", url=run.url)
+                page.wait_for(f"the failure's message with {what}",
+                              lambda: "could not start" in (page.evaluate(status) or ""), START_TIMEOUT)
+                # Nothing later clears it or hides it.
+                page.pump(2.0)
+                text = page.evaluate(status)
+                shown = page.evaluate("getComputedStyle(document.getElementById('loading')).display")
+                run.shot("failed-start")
+                assert "could not start" in text and shown != "none", f"{what}: the page shows {text!r} ({shown})"
+            finally:
+                page.send("Page.removeScriptToEvaluateOnNewDocument", identifier=added)
+                page.send("Network.setBlockedURLs", urls=[])
+                page.send("Network.setBypassServiceWorker", bypass=False)
+    finally:
+        run.expected_errors = range(since, run.mark())
+
+
+LANDSCAPE = (844, 390)
+
+
+def lit_columns(run, png_path):
+    """The first and last column of a screenshot with lit pixels in more than a tenth of its rows."""
+    with open(png_path, "rb") as f:
+        data = base64.b64encode(f.read()).decode()
+    return run.page.evaluate(f"""(async () => {{
+        const blob = await (await fetch('data:image/png;base64,{data}')).blob();
+        const picture = await createImageBitmap(blob);
+        const canvas = new OffscreenCanvas(picture.width, picture.height);
+        const context = canvas.getContext('2d');
+        context.drawImage(picture, 0, 0);
+        const pixels = context.getImageData(0, 0, picture.width, picture.height).data;
+        const lit = [];
+        for (let x = 0; x < picture.width; x++) {{
+            let count = 0;
+            for (let y = 0; y < picture.height; y++) {{
+                const i = 4 * (y * picture.width + x);
+                if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 48) count++;
+            }}
+            if (count > picture.height / 10) lit.push(x);
+        }}
+        return lit.length ? [lit[0], lit[lit.length - 1], picture.width] : null;
+    }})()""")
+
+
+def set_viewport(run, width, height):
+    landscape = width > height
+    run.page.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=2, mobile=True,
+                  screenOrientation={"type": "landscapePrimary" if landscape else "portraitPrimary",
+                                     "angle": 90 if landscape else 0})
+
+
+def test_landscape_loaded_and_rotated(run):
+    print("landscape gives one picture, whether the page loads in it or turns into it")
+    try:
+        set_viewport(run, *LANDSCAPE)
+        run.open_game(what="the game screen in landscape")
+        run.page.pump(1.0)
+        loaded = lit_columns(run, run.shot("landscape-loaded"))
+        set_viewport(run, LANDSCAPE[1], LANDSCAPE[0])
+        run.open_game(what="the game screen in portrait")
+        set_viewport(run, *LANDSCAPE)
+        run.page.pump(1.5)
+        rotated = lit_columns(run, run.shot("landscape-rotated"))
+    finally:
+        set_viewport(run, VIEWPORT_WIDTH, VIEWPORT_HEIGHT)
+    assert loaded and rotated, f"a black screen in landscape (loaded {loaded}, rotated {rotated})"
+    # The portrait screen stands in the middle, bars beside it; the same in both.
+    assert all(abs(a - b) <= 4 for a, b in zip(loaded, rotated)), \
+        f"landscape loaded shows columns {loaded}, rotated into {rotated}"
+    left, right, width = loaded
+    assert left > width / 4 and right < width * 3 / 4, f"the landscape picture spans columns {left}..{right} of {width}"
+
+
+def cache_names(run):
+    return run.page.evaluate("caches.keys()")
+
+
+def test_a_new_build_replaces_the_cache(run):
+    print("a new build's service worker takes over and deletes the old build's cache")
+    page = run.page
+    old = cache_names(run)
+    assert len(old) == 1 and old[0].startswith("vantor-"), f"the caches before: {old}"
+    # The next build: the same files but one changed, and so a service worker with another cache.
+    built = run.server.root
+    with tempfile.TemporaryDirectory() as folder:
+        for name in os.listdir(built):
+            source = os.path.join(built, name)
+            if name in ("index.html", "sw.js") or name.endswith((".br", ".gz")) or \
+                    not (name.startswith(("index.", "icon-", "favicon", "manifest")) or name == "sound"):
+                continue
+            (shutil.copytree if os.path.isdir(source) else shutil.copy2)(source, os.path.join(folder, name))
+        with open(os.path.join(built, "index.html")) as f:
+            page_text = f.read()
+        with open(os.path.join(folder, "index.html"), "w") as f:
+            f.write(page_text.replace('<html lang="en">', '<html lang="en" data-build="next">'))
+        with open(os.path.join(built, "sw.js")) as f:
+            worker = f.read()
+        assert old[0] in worker, "the service worker does not name its cache"
+        with open(os.path.join(folder, "sw.js"), "w") as f:
+            f.write(worker.replace(old[0], "vantor-next-build"))
+        run.server.restart(folder)
+        try:
+            # The visit that finds the new worker still runs the old files; it takes over meanwhile.
+            run.open_game(what="the game screen as the new build comes")
+            page.wait_for("the new build's cache alone", lambda: cache_names(run) == ["vantor-next-build"],
+                          START_TIMEOUT)
+            run.open_game(what="the game screen of the new build")
+            build = page.evaluate("document.documentElement.dataset.build || 'the old one'")
+            assert build == "next", f"the visit after shows {build}, not the new build's page"
+        finally:
+            run.server.restart(built)
+
+
+def test_offline_after_one_visit(run):
+    print("after one visit the game starts with the server stopped")
+    page = run.page
+    # A plain reload (the settings step's reload went past the service worker) puts the page under it.
+    run.open_game(what="the game screen before going offline")
+    assert page.evaluate("!!navigator.serviceWorker.controller"), "no service worker controls the page"
+    run.server.stop()
+    try:
+        fetch(run.server.url)
+        raise AssertionError("the server still answers after it was stopped")
+    except (urllib.error.URLError, ConnectionError):
+        pass
+    page.requests.clear()
+    run.open_game(what="the game screen offline")
+    page.wait_for("the music offline", lambda: len(run.late_files_written()) == len(LATE_FILES), STEP_TIMEOUT)
+    page.pump(1.0)
+    run.shot("offline")
+    failed = [(r["url"], r["failure"]) for r in page.requests.values() if r["failure"]]
+    assert not failed, f"requests failed offline: {failed}"
+    served = [r for r in page.requests.values() if r["status"]]
+    assert served and all(r["from_worker"] for r in served), "not every file came from the service worker"
+    run.figures["offline"] = f"the game screen and the music came with the server stopped ({len(served)} files)"
+
+
 def measure_frames(run, seconds=5.0):
     """The program's own time per frame (the main loop's callback) and the browser's frame rate."""
     run.page.evaluate("""(() => {
@@ -306,7 +678,7 @@ def measure_frames(run, seconds=5.0):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--url", required=True, help="where the web build is served")
+    parser.add_argument("--root", required=True, help="the web build's folder, which the test serves")
     parser.add_argument("--out", required=True, help="folder for the screenshots and the browser's log")
     args = parser.parse_args()
 
@@ -316,44 +688,57 @@ def main():
         return 1
     os.makedirs(args.out, exist_ok=True)
     failures = []
-    with devtools.Browser(chromium, os.path.join(args.out, "chromium.log")) as browser:
+    with webserver.Server(args.root, os.path.join(args.out, "server.log")) as server, \
+            devtools.Browser(chromium, os.path.join(args.out, "chromium.log")) as browser:
         page = browser.page()
         for domain in ("Runtime", "Log", "Page"):
             page.send(domain + ".enable")
         page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT_WIDTH, height=VIEWPORT_HEIGHT,
                   deviceScaleFactor=2, mobile=True, screenOrientation={"type": "portraitPrimary", "angle": 0})
         page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        run = Run(page, args.url, args.out)
-        steps = [test_loading_bar, test_program_starts]
+        run = Run(page, server, args.out)
+        steps = [test_first_visit, test_program_starts]
         # The swipe comes first, on the game's first piece, so that the drag and the tap play the
         # next one from the top of the board, however slowly a software-rendered page draws.
         game_steps = [test_game_screen_appears, test_swipe_down_hard_drops,
-                      test_drag_moves_one_column_per_44_points, test_tap_rotates, test_settings_survive_a_reload]
+                      test_drag_moves_one_column_per_44_points, test_tap_rotates, test_settings_survive_a_reload,
+                      test_compressed_responses, test_manifest_and_icons, test_quiet_by_default,
+                      test_without_indexeddb, test_a_failed_start_says_why, test_landscape_loaded_and_rotated,
+                      test_a_new_build_replaces_the_cache, test_offline_after_one_visit]
+        passed = 0
         for step in steps + game_steps:
             try:
                 if step is game_steps[0] and not game_is_assembled(run):
                     print("the game's own steps are left out: the program is still the widget demo")
                     break
                 step(run)
+                passed += 1
             except (AssertionError, devtools.DevToolsError) as error:
                 failures.append(f"{step.__name__}: {error}")
                 run.shot("failed-" + step.__name__)
                 # Later steps build on this one.
                 break
+        skipped = len(steps + game_steps) - passed - len(failures)
         frames = measure_frames(run) if not failures else None
         with open(os.path.join(args.out, "console.log"), "w") as f:
             for kind, text in page.messages:
                 f.write(f"{kind}: {text}\n")
-        errors = page.errors()
+        errors = page.errors(skip=run.expected_errors)
         if errors:
             failures.append("the console showed errors:\n    " + "\n    ".join(errors[:20]))
         page.close()
 
+    for name, value in run.figures.items():
+        print(f"{name}: {value}")
+    with open(os.path.join(args.out, "figures.json"), "w") as f:
+        json.dump(run.figures, f, indent=2)
     if frames:
         print(f"frame time: median {frames['median_ms']} ms, 95th percentile {frames['p95_ms']} ms, "
               f"{frames['frames_per_second']} frames per second over {frames['frames']} frames")
         with open(os.path.join(args.out, "frames.json"), "w") as f:
             json.dump(frames, f, indent=2)
+    # The console's errors fail the run as a whole, not a step.
+    print(f"web: {passed} passed, {len(failures)} failed, {skipped} skipped")
     if failures:
         print("browser test FAILED:\n  " + "\n  ".join(failures), file=sys.stderr)
         print(f"screenshots and the console's log are in {args.out}", file=sys.stderr)

@@ -114,6 +114,10 @@ class Page:
         # (kind, text): kind is the console's type ("log", "warning", "error", ...), "exception"
         # for an uncaught one, or "browser" for the browser's own log entries.
         self.messages = []
+        # The page's requests (with the Network domain enabled), by id, in the order sent: url, the
+        # time sent and finished (time.monotonic()), status, headers (lower-case names), the bytes
+        # received on the wire, where the answer came from, and the failure if one.
+        self.requests = {}
 
     def close(self):
         self.socket.close()
@@ -196,9 +200,10 @@ class Page:
     def texts(self, kind=None):
         return [text for k, text in self.messages if kind is None or k == kind]
 
-    def errors(self):
-        return [f"{k}: {text}" for k, text in self.messages if k in ("error", "exception", "assert")
-                or (k == "browser-error")]
+    def errors(self, skip=range(0)):
+        """The errors among the messages, but those whose index is in `skip`."""
+        return [f"{k}: {text}" for i, (k, text) in enumerate(self.messages)
+                if k in ("error", "exception", "assert", "browser-error") and i not in skip]
 
     def _receive(self, timeout):
         self.socket.settimeout(max(timeout, 0.001))
@@ -218,6 +223,20 @@ class Page:
             self.messages.append((params.get("type", "log"), text))
         elif method == "Runtime.exceptionThrown":
             self.messages.append(("exception", self._exception_text(params.get("exceptionDetails", {}))))
+        elif method == "Network.requestWillBeSent":
+            self.requests[params["requestId"]] = {"url": params["request"]["url"], "sent": time.monotonic(),
+                                                  "finished": None, "status": None, "headers": {}, "bytes": 0,
+                                                  "from_worker": False, "failure": None}
+        elif method == "Network.responseReceived" and params.get("requestId") in self.requests:
+            response = params["response"]
+            self.requests[params["requestId"]].update(
+                status=response.get("status"), from_worker=bool(response.get("fromServiceWorker")),
+                headers={k.lower(): v for k, v in response.get("headers", {}).items()})
+        elif method == "Network.loadingFinished" and params.get("requestId") in self.requests:
+            self.requests[params["requestId"]].update(finished=time.monotonic(),
+                                                      bytes=int(params.get("encodedDataLength", 0)))
+        elif method == "Network.loadingFailed" and params.get("requestId") in self.requests:
+            self.requests[params["requestId"]].update(finished=time.monotonic(), failure=params.get("errorText"))
         elif method == "Log.entryAdded":
             entry = params.get("entry", {})
             kind = "browser-error" if entry.get("level") == "error" else "browser"

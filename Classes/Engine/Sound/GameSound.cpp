@@ -1,6 +1,8 @@
 #include "Engine/Sound/GameSound.h"
 
 #include <cassert>
+#include <string_view>
+#include <vector>
 
 #include "Engine/GameFiles.h"
 #include "Engine/Sound/SoundMgr.h"
@@ -8,6 +10,7 @@
 #include "Framework/Utils/Utils.h"
 #include "Stage/base/Log.h"
 #include "Stage/host/Device.h"
+#include "Stage/io/FileUtils.h"
 
 std::unique_ptr<GameSound> g_gameSound;
 
@@ -29,6 +32,18 @@ void playNextTrack() {
     if (g_gameSound) g_gameSound->playMusic();
 }
 
+// The web page fetches the two tracks after the start (app/web/late-files.js), so there a missing
+// track is one still on its way; elsewhere it is a damaged install, and said so.
+#ifdef __EMSCRIPTEN__
+constexpr bool kTracksComeLater = true;
+#else
+constexpr bool kTracksComeLater = false;
+#endif
+
+bool isLateTrack(std::string_view file) {
+    return kTracksComeLater && (file == GameSound::kMusicA || file == GameSound::kMusicB);
+}
+
 }  // namespace
 
 std::unique_ptr<GameSound> GameSound::create() {
@@ -36,14 +51,29 @@ std::unique_ptr<GameSound> GameSound::create() {
 }
 
 void GameSound::loadGameSound() {
-    manager().preloadSound(sounds);
+    // A track on its way is opened when it first plays instead.
+    std::vector<std::string_view> present;
+    for (const std::string_view file : sounds)
+        if (!isLateTrack(file) || stage::FileUtils::instance().isFileExist(std::string(file)))
+            present.push_back(file);
+    manager().preloadSound(present);
     manager().setCallback(playNextTrack);
     manager().setCallbackFinishMusic([](int, const std::string&) { playNextTrack(); });
 }
 
 void GameSound::playMusic() {
     if (!musicOn()) return;
-    manager().playMusic(trackForDraw(Utils::random(1, 100)), false);
+    const char* track = trackForDraw(Utils::random(1, 100));
+    const bool missing = !stage::FileUtils::instance().isFileExist(track);
+    if (missing && !_musicWaiting)
+        STAGE_LOG(isLateTrack(track) ? stage::LogLevel::Info : stage::LogLevel::Warning,
+                  "music: no file %s yet; the music waits for it", track);
+    _musicWaiting = missing;
+    if (!missing) manager().playMusic(track, false);
+}
+
+void GameSound::musicArrived() {
+    if (_musicWaiting) playMusic();
 }
 
 void GameSound::pauseMusic() {

@@ -20,8 +20,12 @@ public:
     /// Preloads the game's sound list and starts the music cycle once every file is preloaded:
     /// each track that ends starts the next. Called once, by the loading screen.
     void loadGameSound();
-    /// With music on, starts one track (not looping) over whatever plays; off, does nothing.
+    /// With music on, starts one track (not looping) over whatever plays; off, does nothing. A
+    /// track whose file is not there yet (the web page fetches the tracks after the start) starts
+    /// nothing and leaves the music waiting for `musicArrived`.
     void playMusic();
+    /// A music file has come: music that waited for one is drawn and started again.
+    void musicArrived();
     /// With music on, pause or resume the current track; off, they leave it alone.
     void pauseMusic();
     void resumeMusic();
@@ -38,6 +42,8 @@ public:
 
 private:
     GameSound() = default;
+
+    bool _musicWaiting = false;
 };
 
 /// Created at start-up; lives until the process ends.

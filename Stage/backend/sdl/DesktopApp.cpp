@@ -41,6 +41,11 @@ std::chrono::nanoseconds seconds(float value) {
         std::chrono::steady_clock::now().time_since_epoch());
 }
 
+/// The window's shape held upright: the game's screens are portrait.
+Size upright(const Size& size) {
+    return size.width > size.height ? Size(size.height, size.width) : size;
+}
+
 /// Saved data goes where the desktop keeps each program's own files (SDL's preference folder),
 /// unless a folder was chosen already.
 void useThePreferenceFolder() {
@@ -106,8 +111,9 @@ DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSetti
     // Before anything reads the store.
     useThePreferenceFolder();
     Engine& engine = Engine::instance();
-    // The game chooses its policy for the window it starts in; later resizes only letterbox.
-    engine.view().setFrameSize(_window->drawableSize());
+    // The game chooses its policy for the window it starts in, held upright; later resizes only
+    // letterbox. So a window that starts in landscape shows what turning into landscape shows.
+    engine.view().setFrameSize(upright(_window->drawableSize()));
     // SDL starts with text input on; the keyboard opens only when a text field asks for it.
     SDL_StopTextInput();
     // On screen, pictures may be as large as the driver holds; headless keeps the fixed limit.

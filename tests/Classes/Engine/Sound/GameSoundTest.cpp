@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,9 @@
 #include "Stage/backend/headless/HeadlessBackend.h"
 #include "Stage/backend/headless/audio/HeadlessAudioDriver.h"
 #include "Stage/core/Engine.h"
+#include "Stage/io/FileUtils.h"
 #include "tests/Stage/base/LogCapture.h"
+#include "tests/Stage/io/TempFolder.h"
 
 namespace {
 
@@ -93,6 +96,62 @@ TEST_F(GameSoundTest, MusicStartsOncePreloadedAndEachEndedTrackStartsTheNext) {
         EXPECT_EQ(eventsOf(Kind::Finish).back().time, starts[track].time);
         EXPECT_EQ(g_soundMgr->musicId(), starts[track].id);
     }
+}
+
+// The web page fetches the two tracks after the game has started: until a drawn track is there,
+// nothing plays; each file that comes starts the waiting music, once. (On the desktop, where the
+// tests run, a missing track is a damaged install and named in a warning; on the web it is
+// expected, and the page's browser test sees no such warning.)
+TEST_F(GameSoundTest, TracksThatComeAfterTheStartPlayWhenTheyArrive) {
+    namespace fs = std::filesystem;
+    auto& files = stage::FileUtils::instance();
+    const std::string realRoot = files.resourceRoot();
+    // The game's files without the tracks, as links into the real folder.
+    TempFolder root;
+    fs::create_directories(root.path() / "sound");
+    for (const auto& entry : fs::directory_iterator(fs::path(realRoot) / "sound")) {
+        const std::string name = "sound/" + entry.path().filename().string();
+        if (name != GameSound::kMusicA && name != GameSound::kMusicB)
+            fs::create_symlink(entry.path(), root.file(name));
+    }
+    files.setResourceRoot(root.path().string());
+    struct Restore {
+        std::string root;
+        ~Restore() { stage::FileUtils::instance().setResourceRoot(root); }
+    } restore{realRoot};
+
+    const auto arrive = [&](const char* track) {
+        if (!fs::exists(root.file(track))) fs::create_symlink(fs::path(realRoot) / track, root.file(track));
+        g_gameSound->musicArrived();
+    };
+
+    LogCapture log;
+    g_gameSound->loadGameSound();
+    finishPreloads();
+    play(1.0f);
+    EXPECT_EQ(g_soundMgr->preloadedCount(), 10) << "a missing file still completes the list";
+    EXPECT_TRUE(musicStarts().empty());
+    int named = 0;
+    for (size_t i = 0; i < log.lines().size(); ++i)
+        named += log.levels()[i] >= stage::LogLevel::Warning &&
+                 log.lines()[i].find("music: no file") != std::string::npos;
+    EXPECT_EQ(named, 1) << "the wait is said once, not at every draw";
+
+    // The tracks come one after the other; the first that the draw can use starts the music.
+    arrive(GameSound::kMusicA);
+    if (musicStarts().empty()) arrive(GameSound::kMusicB);
+    ASSERT_EQ(musicStarts().size(), 1u);
+    // A later arrival does not start a second track on top, and the cycle goes on from there.
+    arrive(GameSound::kMusicB);
+    EXPECT_EQ(musicStarts().size(), 1u);
+    play(lengthOf(musicStarts().back()));
+    EXPECT_EQ(musicStarts().size(), 2u);
+
+    // With music off, an arrival plays nothing.
+    g_userInfo->enableMusic = -1;
+    g_gameSound->stopMusic();
+    g_gameSound->musicArrived();
+    EXPECT_EQ(musicStarts().size(), 2u);
 }
 
 TEST_F(GameSoundTest, TheDrawPicksTheTrackAtFifty) {

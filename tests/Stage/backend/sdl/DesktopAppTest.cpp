@@ -72,6 +72,22 @@ TEST_F(DesktopAppTest, OpensAPortraitWindowAndTheViewTakesItsDrawableSize) {
     EXPECT_TRUE(UrlOpener::instance().hasHandler()) << "URLs go to the system's opener";
 }
 
+// A phone's browser may start the page in landscape or turn into it later: both must give the
+// portrait layout in the middle, with bars beside it.
+TEST_F(DesktopAppTest, AWindowThatStartsInLandscapeIsLaidOutAsIfUpright) {
+    stage::WindowSettings landscape;
+    landscape.width = 640;
+    landscape.height = 360;
+    openApp(landscape);
+    const Size drawable = app_->window().drawableSize();
+    ASSERT_GT(drawable.width, drawable.height) << "the window manager gave no landscape window";
+    EXPECT_EQ(engine().view().getFrameSize(), Size(drawable.height, drawable.width));
+    const Letterbox box = app_->letterbox();
+    EXPECT_LT(box.viewport().width, box.viewport().height) << "the visible area is portrait";
+    EXPECT_EQ(box.viewport().height, static_cast<int>(drawable.height));
+    EXPECT_NEAR(box.viewport().x, (drawable.width - box.viewport().width) / 2.0f, 1.0f) << "centred";
+}
+
 TEST_F(DesktopAppTest, FramesRunInRealTimeEvenAfterAHeadlessRun) {
     app_.reset();
     {
