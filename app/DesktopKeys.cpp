@@ -39,7 +39,7 @@ void toggleFullScreen(Uint32 windowId) {
 
 }  // namespace
 
-DesktopKeys::DesktopKeys() {
+DesktopKeys::DesktopKeys(KeyBindings& bindings) : _bindings(bindings) {
     SDL_AddEventWatch(&DesktopKeys::watch, this);
 }
 

@@ -57,3 +57,9 @@ bool GenerateBrick::setForcedKinds(const std::vector<int>& kinds) {
     _forced = std::move(forced);
     return true;
 }
+
+std::vector<int> GenerateBrick::forcedKinds() const {
+    std::vector<int> kinds;
+    for (const BrickType kind : _forced) kinds.push_back(static_cast<int>(kind));
+    return kinds;
+}
