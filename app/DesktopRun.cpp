@@ -191,8 +191,10 @@ bool DesktopRun::replayOnce() {
     }
     // Before the game's first frame nothing is due; after it, the lines of the frames run so far.
     ScriptPlayer player(*_bindings, *_replayClock);
-    for (const int64_t frame = _recorder->frame(); _next < _steps.size() && _steps[_next].frame <= frame; ++_next) {
-        if (_steps[_next].kind == ScriptStep::Kind::TimeStep) _step = std::chrono::nanoseconds(_steps[_next].stepNanos);
+    for (const int64_t frame = _recorder->frame(); _next < _steps.size() && _steps[_next].frame <= frame;
+         ++_next) {
+        if (_steps[_next].kind == ScriptStep::Kind::TimeStep)
+            _step = std::chrono::nanoseconds(_steps[_next].stepNanos);
         player.deliver(_steps[_next]);
     }
     const std::chrono::nanoseconds step =

@@ -18,7 +18,7 @@ union SDL_Event;
 namespace stage {
 class DesktopApp;
 class VirtualClock;
-}
+}  // namespace stage
 
 /// The desktop game: its portrait window, the mouse as the finger, the keys and game controllers
 /// of `DesktopKeys`, sound, and the saved data in the user's preference folder (or `--data-dir`).

@@ -64,12 +64,14 @@ int64_t bestScore(const std::string& path) {
 
 }  // namespace
 
-GameRecorder::GameRecorder(ModelObserver* next, Settings settings) : _next(next), _settings(std::move(settings)) {
+GameRecorder::GameRecorder(ModelObserver* next, Settings settings)
+    : _next(next), _settings(std::move(settings)) {
     assert(!s_active && "GameRecorder: one at a time");
     s_active = this;
     stage::Engine& engine = stage::Engine::instance();
     engine.scheduler().schedule(this, [this](float) { onFrame(); });
-    engine.eventDispatcher().setInputTap([this](const stage::EventDispatcher::Input& input) { onInput(input); });
+    engine.eventDispatcher().setInputTap(
+        [this](const stage::EventDispatcher::Input& input) { onInput(input); });
 }
 
 GameRecorder::~GameRecorder() {
@@ -144,7 +146,8 @@ void GameRecorder::onFrame() {
     if (step != _step) {
         _step = step;
         // Said after the frame before, as script lines are: it holds from this frame on.
-        append("{\"frame\":" + std::to_string(_frame - 1) + ",\"dt_ns\":" + std::to_string(step.count()) + "}\n");
+        append("{\"frame\":" + std::to_string(_frame - 1) + ",\"dt_ns\":" + std::to_string(step.count()) +
+               "}\n");
     }
 }
 
@@ -159,8 +162,8 @@ void GameRecorder::onInput(const stage::EventDispatcher::Input& input) {
         if (input.key == stage::KeyCode::Back) append(framePrefix() + ",\"key\":\"back\"}\n");
         return;
     }
-    std::string line = framePrefix() + ",\"touch\":\"" + phaseName(input.kind) + "\",\"x\":" +
-                       number(input.location.x) + ",\"y\":" + number(input.location.y);
+    std::string line = framePrefix() + ",\"touch\":\"" + phaseName(input.kind) +
+                       "\",\"x\":" + number(input.location.x) + ",\"y\":" + number(input.location.y);
     if (input.id != 0) line += ",\"finger\":" + std::to_string(input.id);
     append(line + "}\n");
 }

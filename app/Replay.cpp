@@ -19,8 +19,9 @@ public:
         const auto it = _members.find(name);
         const int64_t* value = it == _members.end() ? nullptr : std::get_if<int64_t>(&it->second);
         if (!value || *value < low || *value > high) {
-            _problem = std::string("\"") + name + "\" is missing or not a whole number from " +
-                       std::to_string(low) + " to " + std::to_string(high);
+            if (_problem.empty())
+                _problem = std::string("\"") + name + "\" is missing or not a whole number from " +
+                           std::to_string(low) + " to " + std::to_string(high);
             return nullptr;
         }
         return value;
@@ -28,13 +29,14 @@ public:
     const std::string* string(const char* name) {
         const auto it = _members.find(name);
         const std::string* value = it == _members.end() ? nullptr : std::get_if<std::string>(&it->second);
-        if (!value) _problem = std::string("\"") + name + "\" is missing or not a string";
+        if (!value && _problem.empty()) _problem = std::string("\"") + name + "\" is missing or not a string";
         return value;
     }
     const bool* boolean(const char* name) {
         const auto it = _members.find(name);
         const bool* value = it == _members.end() ? nullptr : std::get_if<bool>(&it->second);
-        if (!value) _problem = std::string("\"") + name + "\" is missing or not true or false";
+        if (!value && _problem.empty())
+            _problem = std::string("\"") + name + "\" is missing or not true or false";
         return value;
     }
     const std::string& problem() const { return _problem; }
@@ -74,7 +76,8 @@ std::optional<ReplayHeader> Replay::readHeader(const std::string& line, std::str
         return std::nullopt;
     }
     if (*number != ReplayHeader::FORMAT) {
-        message = "a replay of format " + std::to_string(*number) + ", which this vantor does not play (it plays format " +
+        message = "a replay of format " + std::to_string(*number) +
+                  ", which this vantor does not play (it plays format " +
                   std::to_string(ReplayHeader::FORMAT) + ")";
         return std::nullopt;
     }
@@ -93,7 +96,8 @@ std::optional<ReplayHeader> Replay::readHeader(const std::string& line, std::str
         return std::nullopt;
     }
     if (pieces->find_first_not_of(kKindLetters) != std::string::npos) {
-        message = "the header's \"pieces\" holds a letter that is not a piece (" + std::string(kKindLetters) + ")";
+        message =
+            "the header's \"pieces\" holds a letter that is not a piece (" + std::string(kKindLetters) + ")";
         return std::nullopt;
     }
     if (members->size() != 9) {

@@ -35,7 +35,8 @@ bool ScriptPlayer::deliver(const ScriptStep& step) {
             if (step.phase == ScriptStep::Phase::Began) dispatcher.dispatchTouchBegan(step.finger, at);
             if (step.phase == ScriptStep::Phase::Moved) dispatcher.dispatchTouchMoved(step.finger, at);
             if (step.phase == ScriptStep::Phase::Ended) dispatcher.dispatchTouchEnded(step.finger, at);
-            if (step.phase == ScriptStep::Phase::Cancelled) dispatcher.dispatchTouchCancelled(step.finger, at);
+            if (step.phase == ScriptStep::Phase::Cancelled)
+                dispatcher.dispatchTouchCancelled(step.finger, at);
             return true;
         case ScriptStep::Kind::TimeStep:
             _clock.setFrameStep(std::chrono::nanoseconds(step.stepNanos));
