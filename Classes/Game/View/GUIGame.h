@@ -20,6 +20,7 @@ class Sprite;
 }  // namespace stage
 
 class ImageBrick;
+class PauseView;
 class ImagePiece;
 
 /// The screen shown while playing (screen id 3, "res/GUIGame.csb").
@@ -163,8 +164,13 @@ public:
     const std::vector<ImageBrick*>& getPreviews() const { return _previews; }
     /// Row-clear effects playing now.
     int getRunningRowClears() const { return _runningRowClears; }
+    /// Each frame: shows the pause view while the game is paused with no popup over it.
+    void update(float dt) override;
+    bool isPauseShown() const { return _pauseShown; }
 
 private:
+    void showPause(bool shown);
+
     /// A cell's dress as the last repaint gave it: the kind and the outlined sides (bit s for side s
     /// of top, left, right, bottom).
     struct CellDress {
@@ -207,6 +213,10 @@ private:
     void onRowClearPlayed();
 
     stage::Button* _pauseButton = nullptr;
+    /// The dimmed board and its "PAUSED", made at the first pause; the pause button shows the
+    /// resume picture meanwhile.
+    PauseView* _pauseView = nullptr;
+    bool _pauseShown = false;
     stage::Button* _holdButton = nullptr;
     stage::Text* _pieceCountText = nullptr;
     stage::Text* _scoreText = nullptr;
