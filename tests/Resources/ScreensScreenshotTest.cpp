@@ -75,6 +75,9 @@ protected:
         int64_t values[4] = {10, 12480, 7, 3};
         g_layerMgr->updateUI(UIEvent::QUEUE_CHANGED, intPayload(31));
         g_layerMgr->updateUI(UIEvent::BOARD_CHANGED, borrowedArray(values));
+        // The pause only holds the game still for the picture of a game in play: an empty node
+        // where a popup goes keeps the paused game's look away, as the settings popup does.
+        screen->addChild(stage::Node::create(), 0, LayerMgr::kPopupTag);
         runFor(1.1f);
         if (auto* hold = dynamic_cast<stage::ImageView*>(stage::Widget::findByName(screen, "imgHold")))
             hold->loadTexture(holdPicture);
