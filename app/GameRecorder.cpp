@@ -208,7 +208,11 @@ void GameRecorder::finishGame(bool over) {
     if (saved && _header.score > bestScore(best))
         saved = stage::FileUtils::writeFileAtomically(best, contents, &failure);
     if (!saved && !_saveFailed) {
-        STAGE_LOG(stage::LogLevel::Warning, "replays: %s; this run's games are not kept", failure.c_str());
+        // The store names the data folder when it cannot write there either: the reason is enough.
+        const size_t reason = failure.rfind(": ");
+        STAGE_LOG(stage::LogLevel::Warning,
+                  "replays: the data folder's replays/ cannot be written (%s); this run's games are not kept",
+                  reason == std::string::npos ? failure.c_str() : failure.c_str() + reason + 2);
     }
     _saveFailed = !saved;
 #ifdef __EMSCRIPTEN__
