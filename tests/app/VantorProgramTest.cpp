@@ -283,10 +283,12 @@ TEST_F(VantorProgramTest, TheBestReplayIsTheHighestScoringGame) {
               0);
     const std::string best = TempFolder::read(folder_.file("data/replays/best.jsonl"));
     EXPECT_NE(best.find("\"score\":10300,"), std::string::npos) << best.substr(0, 200);
-    EXPECT_NE(TempFolder::read(folder_.file("data/replays/last.jsonl")).find("\"score\":0,"), std::string::npos);
+    EXPECT_NE(TempFolder::read(folder_.file("data/replays/last.jsonl")).find("\"score\":0,"),
+              std::string::npos);
     // Nothing but the two replays is left in their folder (no temporary files).
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder_.file("data/replays")))
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(folder_.file("data/replays")))
         ++files;
     EXPECT_EQ(files, 2);
     ASSERT_EQ(run("--headless --no-render --replay data/replays/best.jsonl --trace again.jsonl").status, 0);
@@ -373,6 +375,56 @@ TEST_F(VantorProgramTest, InstalledItFindsItsFilesAndBringsItsDesktopEntry) {
                                 "/bin/vantor' --headless --no-render --frames 5 --trace t.jsonl 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_NE(TempFolder::read(folder_.file("t.jsonl")).find("{\"final\":{\"frame\":4,"), std::string::npos);
+}
+
+// The package cpack makes of this build: its control fields, its files where an installed game
+// looks for them, its AppStream metadata valid, and the game in it plays from where it unpacks.
+TEST_F(VantorProgramTest, TheDebianPackageHoldsTheGameAndNamesTheLibrariesItLinks) {
+    for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps"}) {
+        if (std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) != 0)
+            GTEST_SKIP() << tool << " is not installed (dpkg-dev, see scripts/debian-packages.txt)";
+    }
+    const std::string out = folder_.file("packages");
+    const std::string pack = "cd '" + std::string(VANTOR_BUILD_DIR) + "' && '" + VANTOR_CPACK +
+                             "' -G DEB -B '" + out + "' >'" + folder_.file("cpack.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(pack.c_str()), 0) << TempFolder::read(folder_.file("cpack.txt"));
+    const std::string deb = out + "/vantor_" VANTOR_VERSION_TEXT "_amd64.deb";
+    ASSERT_TRUE(std::filesystem::exists(deb)) << TempFolder::read(folder_.file("cpack.txt"));
+
+    const auto shell = [&](const std::string& command) {
+        const std::string file = folder_.file("shell.txt");
+        EXPECT_EQ(std::system((command + " >'" + file + "' 2>&1").c_str()), 0) << command;
+        return TempFolder::read(file);
+    };
+    const std::string control = shell("dpkg-deb -f '" + deb + "'");
+    for (const char* field : {"Package: vantor\n", "Version: " VANTOR_VERSION_TEXT "\n", "Section: games\n",
+                              "Maintainer: ", "Description: falling-block puzzle game\n"})
+        EXPECT_NE(control.find(field), std::string::npos) << field << "\n" << control;
+    // What dpkg-shlibdeps found the program linking, each with a version.
+    for (const char* library :
+         {"libc6 (>= ", "libstdc++6 (>= ", "libsdl2-2.0-0 (>= ", "libsdl2-image-2.0-0 (>= ",
+          "libsdl2-mixer-2.0-0 (>= ", "libsdl2-ttf-2.0-0 (>= "})
+        EXPECT_NE(control.find(library), std::string::npos) << library << "\n" << control;
+
+    const std::string contents = shell("dpkg-deb -c '" + deb + "'");
+    for (const char* file :
+         {"./usr/bin/vantor", "./usr/share/vantor/res/GUIGame.csb", "./usr/share/vantor/res/Room/resume.png",
+          "./usr/share/applications/vantor.desktop", "./usr/share/icons/hicolor/256x256/apps/vantor.png",
+          "./usr/share/metainfo/org.vantor.Vantor.metainfo.xml"})
+        EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file;
+    EXPECT_EQ(contents.find("./usr/lib"), std::string::npos) << "nothing but the game goes in";
+
+    const std::string root = folder_.file("root");
+    shell("dpkg-deb -x '" + deb + "' '" + root + "'");
+    if (std::system("command -v appstreamcli >/dev/null") == 0) {
+        shell("appstreamcli validate --no-net '" + root +
+              "/usr/share/metainfo/org.vantor.Vantor.metainfo.xml'");
+    }
+    const std::string played =
+        shell("cd '" + folder_.path().string() + "' && env -u VANTOR_RESOURCES VANTOR_LOG=none '" + root +
+              "/usr/bin/vantor' --headless --no-render --script " + example("o-tower.jsonl") + " --pieces " +
+              os(28) + " --trace -");
+    EXPECT_EQ(lastLine(played), towerFinal(552, 0, 5, 11));
 }
 
 TEST_F(VantorProgramTest, WithoutADisplayTheWindowedGameSaysSoAndFails) {
