@@ -116,9 +116,10 @@ std::optional<ReplayHeader> Replay::readHeader(const std::string& line, std::str
 }
 
 std::optional<Replay> Replay::readFile(const std::string& path, std::string& message) {
+    // A folder, a FIFO or a device is no replay; reading one could wait for ever.
     std::error_code error;
-    if (std::filesystem::is_directory(path, error)) {
-        message = "a folder, not a replay";
+    if (std::filesystem::exists(path, error) && !std::filesystem::is_regular_file(path, error)) {
+        message = "not a regular file, so not a replay";
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);

@@ -153,6 +153,33 @@ TEST_F(HeldKeyTest, HeldLeftReachesTheWallOnTheGamesOwnDelayAndRate) {
     EXPECT_EQ(column(), 1);
 }
 
+/// A delay and rate given on the command line: used, saved under their own keys, used again.
+class RepeatSettingTest : public DesktopPlayTest {
+protected:
+    void adjust(ProgramOptions& options) override {
+        options.dasMs = 120;
+        options.arrMs = 0;
+    }
+};
+
+TEST_F(RepeatSettingTest, TheGivenDelayAndRateAreSavedForTheNextRuns) {
+    EXPECT_EQ(game_->keys().dasMs(), 120);
+    EXPECT_EQ(game_->keys().arrMs(), 0);
+    game_.reset();
+    const std::string store = TempFolder::read(data_.file("store.json"));
+    EXPECT_NE(store.find("\"das_ms_vantor\":\"120\""), std::string::npos) << store;
+    EXPECT_NE(store.find("\"arr_ms_vantor\":\"0\""), std::string::npos) << store;
+    // Not in the settings record.
+    EXPECT_EQ(store.find("das_ms_vantor\\"), std::string::npos) << store;
+
+    ProgramOptions options;
+    options.dataDir = data_.path().string();
+    game_ = DesktopRun::start(options);
+    ASSERT_NE(game_, nullptr);
+    EXPECT_EQ(game_->keys().dasMs(), 120);
+    EXPECT_EQ(game_->keys().arrMs(), 0);
+}
+
 /// A virtual game controller, plugged in during the game.
 class ControllerTest : public DesktopPlayTest {
 protected:

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -322,6 +323,11 @@ TEST_F(VantorProgramTest, AReplayThatCannotBePlayedIsRefusedInOneLine) {
         EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
         EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
     }
+    // A FIFO no one writes to: refused at once rather than waited on.
+    ASSERT_EQ(::mkfifo(folder_.file("fifo.jsonl").c_str(), 0600), 0);
+    const Run fifo = run("--headless --no-render --replay fifo.jsonl");
+    EXPECT_EQ(fifo.status, 2);
+    EXPECT_NE(fifo.err.find("vantor: fifo.jsonl: not a regular file"), std::string::npos) << fifo.err;
 }
 
 // Each row: arguments that cannot run, the exit status and a piece of the one message.
