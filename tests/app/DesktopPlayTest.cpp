@@ -121,7 +121,9 @@ protected:
     void SetUp() override {
         if (!hasTool("xset")) GTEST_SKIP() << "xset is not installed (see scripts/debian-packages.txt)";
         DesktopPlayTest::SetUp();
-        if (!IsSkipped()) ASSERT_EQ(runTool({"xset", "r", "off"}), 0);
+        if (!IsSkipped()) {
+            ASSERT_EQ(runTool({"xset", "r", "off"}), 0);
+        }
     }
     void TearDown() override {
         runTool({"xset", "r", "on"});
