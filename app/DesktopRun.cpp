@@ -122,7 +122,6 @@ std::unique_ptr<DesktopRun> DesktopRun::start(const ProgramOptions& options) {
                                                      KeyBindings::DEFAULT_ARR_MS);
     GameRecorder::Settings recording;
     recording.seed = RunSetup::seed();
-    recording.pieces = options.pieces;
     recording.dasMs = das;
     recording.arrMs = arr;
     recording.keeps = !game->_replaying;

@@ -1,7 +1,7 @@
 #include "app/GameRecorder.h"
 
 #include <cassert>
-#include <charconv>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -22,11 +22,12 @@ namespace {
 
 GameRecorder* s_active = nullptr;
 
-/// The shortest text that reads back as exactly this float (through a double, as scripts are read).
+/// A text that reads back as exactly this float: nine significant digits tell every float apart,
+/// far from the halfway points that reading it through a double could round the wrong way.
 std::string number(float value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value));
-    return std::string(buffer, result.ptr);
+    std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(value));
+    return buffer;
 }
 
 const char* phaseName(stage::EventDispatcher::Input::Kind kind) {

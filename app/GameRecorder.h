@@ -28,9 +28,8 @@
 class GameRecorder : public ModelObserver {
 public:
     struct Settings {
-        /// The run's seed and forced kinds, as `RunSetup` applied them.
+        /// The run's seed, as `RunSetup` applied it (the forced kinds are the generator's).
         uint32_t seed = 0;
-        std::string pieces;
         /// The held side's delay and rate the keys use.
         int dasMs = KeyBindings::DEFAULT_DAS_MS;
         int arrMs = KeyBindings::DEFAULT_ARR_MS;

@@ -122,7 +122,6 @@ private:
     static GameRecorder::Settings recorderSettings(const ProgramOptions& options) {
         GameRecorder::Settings settings;
         settings.seed = RunSetup::seed();
-        settings.pieces = options.pieces;
         settings.dasMs = options.dasMs.value_or(KeyBindings::DEFAULT_DAS_MS);
         settings.arrMs = options.arrMs.value_or(KeyBindings::DEFAULT_ARR_MS);
         return settings;
