@@ -89,6 +89,12 @@ void DesktopKeys::handle(const SDL_Event& event) {
         handleController(event);
         return;
     }
+    // A key or button let go in another window, or on a controller pulled out, never says so
+    // here: nothing may go on repeating.
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        _bindings.releaseAll();
+        return;
+    }
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
     const SDL_Keycode code = event.key.keysym.sym;
     if (code == SDLK_F11) {
@@ -118,6 +124,8 @@ void DesktopKeys::handleController(const SDL_Event& event) {
             if (found == _controllers.end()) return;
             SDL_GameControllerClose(found->second);
             _controllers.erase(found);
+            _stick = 0;
+            _bindings.releaseAll();
             return;
         }
         case SDL_CONTROLLERBUTTONDOWN:
@@ -153,7 +161,8 @@ void DesktopKeys::handleController(const SDL_Event& event) {
 }
 
 void DesktopKeys::press(GameKey key, bool down) {
-    if (SDL_IsTextInputActive()) return;
+    // Releases always count: a key held as a text field opened must not stay held.
+    if (down && SDL_IsTextInputActive()) return;
     if (down) {
         _bindings.keyDown(key);
     } else {

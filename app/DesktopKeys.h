@@ -16,8 +16,9 @@ struct _SDL_GameController;
 /// held, a shoulder button holds, Start pauses, Back is the back key.
 ///
 /// It watches SDL's events as they arrive, beside the desktop backend's own handling (which gives
-/// Escape to the game as the back key), and ignores the game keys while a text field holds the
-/// keyboard. One at a time, on the main thread; it stops watching and closes the controllers when
+/// Escape to the game as the back key), and ignores the game keys pressed while a text field
+/// holds the keyboard; when the window loses the keyboard or a controller goes, every held key
+/// comes up. One at a time, on the main thread; it stops watching and closes the controllers when
 /// destroyed.
 class DesktopKeys {
 public:

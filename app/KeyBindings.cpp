@@ -134,6 +134,12 @@ void KeyBindings::keyUp(GameKey key) {
     sendAction(GameAction::SOFT_DROP_OFF);
 }
 
+void KeyBindings::releaseAll() {
+    if (_leftHeld) keyUp(GameKey::Left);
+    if (_rightHeld) keyUp(GameKey::Right);
+    if (_softDropping) keyUp(GameKey::Down);
+}
+
 void KeyBindings::update(float dt) {
     if (!_side) return;
     _heldSeconds += dt;

@@ -59,6 +59,8 @@ public:
     /// A key came up: releasing Down ends the soft drop it started, releasing Left or Right its
     /// repeats.
     void keyUp(GameKey key);
+    /// Every key held comes up (the window lost the keyboard).
+    void releaseAll();
 
 private:
     /// One frame of `dt` seconds: the held side's moves that fell due.

@@ -85,6 +85,18 @@ TEST_F(KeyBindingsTest, TheSidePressedLastRepeatsAndTheOtherTakesOverWhenItComes
     EXPECT_EQ(column(), col) << "Left repeats again from the start of its delay";
 }
 
+TEST_F(KeyBindingsTest, ReleasingEverythingStopsTheRepeatsAndTheSoftDrop) {
+    startGame(kTs);
+    keys_.keyDown(GameKey::Left);
+    keys_.keyDown(GameKey::Down);
+    keys_.releaseAll();
+    const int col = column();
+    const int released = row();
+    stepFrames(30);
+    EXPECT_EQ(column(), col) << "a side went on repeating";
+    EXPECT_LE(row() - released, 1) << "the soft drop went on";
+}
+
 TEST_F(KeyBindingsTest, DownHeldSoftDropsUntilItComesUp) {
     startGame(kTs);
     const int spawnRow = row();
