@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -146,6 +147,8 @@ TEST_F(HeldKeyTest, HeldLeftReachesTheWallOnTheGamesOwnDelayAndRate) {
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - pressed).count();
     ASSERT_EQ(runTool({"xdotool", "keyup", "Left"}), 0);
     ASSERT_TRUE(reached) << "column " << column();
+    RecordProperty("took_ms", static_cast<int>(tookMs));
+    RecordProperty("frame_ms", static_cast<int>(frameMs));
     // Four columns: one at once, one after the delay, two more at the rate.
     EXPECT_LE(tookMs, 167 + 8 * 33 + 2 * std::max(frameMs, 1000.0 / 60))
         << "a frame took " << frameMs << " ms";
@@ -321,6 +324,8 @@ TEST_F(PlayedGameTest, ItsReplayEndsHeadlessWithTheSameTraceBoardAndScore) {
         EXPECT_NE(recorded.find(input), std::string::npos) << input;
 
     const std::string window = TempFolder::read(data_.file("window.jsonl"));
+    RecordProperty("trace_lines", static_cast<int>(std::count(window.begin(), window.end(), '\n')));
+    RecordProperty("replay_bytes", static_cast<int>(recorded.size()));
     const std::string once = replayHeadless(replay, "once.jsonl");
     EXPECT_EQ(withoutTheFinalFrame(once), withoutTheFinalFrame(window));
     EXPECT_NE(once.find("\"score\":" + score + ","), std::string::npos);
