@@ -131,6 +131,10 @@ std::optional<Replay> Replay::readFile(const std::string& path, std::string& mes
     std::string text(MAX_BYTES + 1, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<size_t>(in.gcount()));
+    return read(text, message);
+}
+
+std::optional<Replay> Replay::read(const std::string& text, std::string& message) {
     if (text.size() > MAX_BYTES) {
         message = "longer than a replay may be (" + std::to_string(MAX_BYTES >> 20) + " MiB)";
         return std::nullopt;

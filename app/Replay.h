@@ -49,6 +49,9 @@ struct Replay {
     static std::string headerLine(const ReplayHeader& header);
     /// The header of `line`, or nothing and what is wrong in `message`.
     static std::optional<ReplayHeader> readHeader(const std::string& line, std::string& message);
+    /// A whole replay, from its text (at most `MAX_BYTES`), or nothing and one line saying what is
+    /// wrong with it.
+    static std::optional<Replay> read(const std::string& text, std::string& message);
     /// A whole replay file, or nothing and one line saying what is wrong with it (the file's line
     /// number first when a line is at fault).
     static std::optional<Replay> readFile(const std::string& path, std::string& message);

@@ -5,11 +5,11 @@
 # findings are in build/fuzz/findings/NAME/.
 #
 #     bash scripts/fuzz.sh NAME SECONDS      NAME: store settings texts layout atlas skeleton
-#     bash scripts/fuzz.sh all SECONDS             armature picture font script options
+#     bash scripts/fuzz.sh all SECONDS             armature picture font script replay options
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-targets=(store settings texts layout atlas skeleton armature picture font script options)
+targets=(store settings texts layout atlas skeleton armature picture font script replay options)
 if [ $# -ne 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
     echo "usage: scripts/fuzz.sh NAME|all SECONDS   (NAME: ${targets[*]})" >&2
     exit 2
@@ -60,6 +60,7 @@ make_seeds() {
                      cp "$f" "$out/$((i++))-$(basename "$f")"; done ;;
         font) cp Resources/res/Font/*.ttf "$out/" ;;
         script) cp app/examples/*.jsonl "$out/" ;;
+        replay) cp app/examples/replays/*.jsonl "$out/" ;;
         options)
             printf -- '--headless\0--script\0s.jsonl\0--trace\0-\0--frames\0600\0--seed\07\0--pieces\0OIJ' >"$out/run"
             printf -- '--screenshot\0210:a.png\0--screenshot\0end:b.png\0--no-render\0--data-dir\0d' >"$out/shots"

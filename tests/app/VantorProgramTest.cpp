@@ -268,9 +268,15 @@ TEST_F(VantorProgramTest, EveryGameIsKeptAsAReplayThatPlaysItAgainByteForByte) {
     EXPECT_EQ(afterTheFrame(lastLine(once)), afterTheFrame(lastLine(played)));
     EXPECT_EQ(lockReports(once).size(), 11u);
 
-    // The first game replays to its own end: 11 Os, the same board as the run's after game one.
+    // The first game replays to its own end: 11 Os, the same board as the run's after game one;
+    // and so does the first game's replay kept among the examples, recorded by an earlier build.
     ASSERT_EQ(run("--headless --no-render --replay data/replays/best.jsonl --trace first.jsonl").status, 0);
     EXPECT_EQ(lastLine(TempFolder::read(folder_.file("first.jsonl"))), towerFinal(232, 0, 5, 11));
+    ASSERT_EQ(run("--headless --no-render --replay " + example("replays/o-tower-first-game.jsonl") +
+                  " --trace kept.jsonl")
+                  .status,
+              0);
+    EXPECT_EQ(lastLine(TempFolder::read(folder_.file("kept.jsonl"))), towerFinal(232, 0, 5, 11));
 }
 
 TEST_F(VantorProgramTest, TheBestReplayIsTheHighestScoringGame) {
