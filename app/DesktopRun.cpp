@@ -132,9 +132,9 @@ std::unique_ptr<DesktopRun> DesktopRun::start(const ProgramOptions& options) {
     ModelObserver::install(game->_recorder.get());
     game->_bindings = std::make_unique<KeyBindings>();
     game->_bindings->setRepeat(das, arr);
+    SDL_AddEventWatch(&DesktopRun::watchEvents, game.get());
     if (game->_replaying) {
         game->_replayClock = dynamic_cast<stage::VirtualClock*>(&stage::MainThread::clock());
-        SDL_AddEventWatch(&DesktopRun::watchSpace, game.get());
         // Frames come as fast as the replay's steps say, not at the display's refresh.
         SDL_GL_SetSwapInterval(0);
     } else {
@@ -162,7 +162,7 @@ bool DesktopRun::openTrace(const std::string& path) {
 }
 
 DesktopRun::~DesktopRun() {
-    if (_replaying) SDL_DelEventWatch(&DesktopRun::watchSpace, this);
+    SDL_DelEventWatch(&DesktopRun::watchEvents, this);
     _keys.reset();
     if (_recorder) {
         _recorder->finish();
@@ -209,10 +209,18 @@ bool DesktopRun::replayOnce() {
     return open;
 }
 
-int DesktopRun::watchSpace(void* self, SDL_Event* event) {
-    if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_SPACE && !event->key.repeat) {
-        auto* run = static_cast<DesktopRun*>(self);
-        run->_paused = !run->_paused;
+int DesktopRun::watchEvents(void* self, SDL_Event* event) {
+    auto* run = static_cast<DesktopRun*>(self);
+    if (run->_replaying) {
+        if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_SPACE && !event->key.repeat)
+            run->_paused = !run->_paused;
+        return 1;
     }
+    // Leaving the window may be the last the game hears: a browser tab closed, a session ended.
+    const bool leaving =
+        event->type == SDL_APP_WILLENTERBACKGROUND ||
+        (event->type == SDL_WINDOWEVENT &&
+         (event->window.event == SDL_WINDOWEVENT_HIDDEN || event->window.event == SDL_WINDOWEVENT_MINIMIZED));
+    if (leaving && run->_recorder) run->_recorder->keepSoFar();
     return 1;
 }

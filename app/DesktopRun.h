@@ -52,7 +52,8 @@ private:
     bool openTrace(const std::string& path);
     /// A replay: its steps due by the frame the game is at, then one frame at its real time.
     bool replayOnce();
-    static int watchSpace(void* self, SDL_Event* event);
+    /// Space pauses a replay; leaving the window keeps the game so far.
+    static int watchEvents(void* self, SDL_Event* event);
 
     AppLauncher _launcher;
     std::unique_ptr<stage::DesktopApp> _desktop;

@@ -125,6 +125,8 @@ void GameRecorder::beginGame() {
     _header.arrMs = _settings.arrMs;
     _recording = true;
     _tooLong = false;
+    _saidTooLong = false;
+    _bestIsThisGame = false;
     _frame = 0;
     _body.clear();
     _lastTime = stage::Engine::instance().frameTime();
@@ -188,17 +190,28 @@ void GameRecorder::append(const std::string& line) {
 
 void GameRecorder::finishGame(bool over) {
     _recording = false;
+    write(over);
+    _body.clear();
+}
+
+void GameRecorder::keepSoFar() {
+    if (_recording) write(false);
+}
+
+void GameRecorder::write(bool over) {
     if (!_settings.keeps) return;
     if (_tooLong) {
-        STAGE_LOG(stage::LogLevel::Warning, "replays: this game's replay grew past %zu MiB and is not kept",
-                  Replay::MAX_BYTES >> 20);
+        if (over || !_saidTooLong)
+            STAGE_LOG(stage::LogLevel::Warning,
+                      "replays: this game's replay grew past %zu MiB and is not kept",
+                      Replay::MAX_BYTES >> 20);
+        _saidTooLong = true;
         return;
     }
     _header.score = g_logic ? g_logic->getScore() : 0;
     _header.frames = _frame;
     _header.over = over;
     const std::string contents = Replay::headerLine(_header) + _body;
-    _body.clear();
 
     const std::filesystem::path replays = folder();
     std::error_code error;
@@ -206,8 +219,11 @@ void GameRecorder::finishGame(bool over) {
     std::string failure;
     bool saved = stage::FileUtils::writeFileAtomically((replays / "last.jsonl").string(), contents, &failure);
     const std::string best = (replays / "best.jsonl").string();
-    if (saved && _header.score > bestScore(best))
+    // A game kept so far as the best stays the best as it goes on.
+    if (saved && (_bestIsThisGame || _header.score > bestScore(best))) {
         saved = stage::FileUtils::writeFileAtomically(best, contents, &failure);
+        _bestIsThisGame = saved;
+    }
     if (!saved && !_saveFailed) {
         // The store names the data folder when it cannot write there either: the reason is enough.
         const size_t reason = failure.rfind(": ");

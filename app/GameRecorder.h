@@ -55,6 +55,9 @@ public:
     /// Writes the game under way, if any, as it stands (the run ends); call it while the model and
     /// the data folder still stand.
     void finish();
+    /// Writes the game under way as it stands and goes on recording it (the app went to the
+    /// background, where a browser tab or a phone may be closed without another word).
+    void keepSoFar();
 
     /// "replays" in the engine's data folder.
     static std::string folder();
@@ -65,8 +68,9 @@ private:
     void onFrame();
     void onInput(const stage::EventDispatcher::Input& input);
     void beginGame();
-    /// Writes the game's replay; `over` when it ended by the game's end.
+    /// Writes the game's replay and ends its recording; `over` when it ended by the game's end.
     void finishGame(bool over);
+    void write(bool over);
     void append(const std::string& line);
     std::string framePrefix() const;
 
@@ -74,6 +78,9 @@ private:
     Settings _settings;
     bool _recording = false;
     bool _tooLong = false;
+    bool _saidTooLong = false;
+    /// This game was written as the best replay (kept so far), so its later writes are too.
+    bool _bestIsThisGame = false;
     int _games = 0;
     int64_t _frame = 0;
     int64_t _runFrame = -1;

@@ -115,4 +115,26 @@ TEST_F(GameRecorderTest, TheBestReplayIsReplacedOnlyByAHigherScore) {
     EXPECT_EQ(readBack("best.jsonl").header.frames, 7);
 }
 
+TEST_F(GameRecorderTest, AGameKeptSoFarGoesOnAndEndsWhole) {
+    GameRecorder recorder(nullptr, GameRecorder::Settings{});
+    recorder.onCommand(GameCommand::INIT, Payload());
+    stepFrames(4);
+    // The window left: what there is so far is kept, last and best.
+    recorder.keepSoFar();
+    EXPECT_EQ(readBack("last.jsonl").header.frames, 4);
+    EXPECT_FALSE(readBack("best.jsonl").header.over);
+    engine().eventDispatcher().dispatchKeyReleased(stage::KeyCode::Back);
+    stepFrames(2);
+    recorder.onUIEvent(UIEvent::GAME_OVER, Payload());
+    // The whole game replaces both, though it scored no more than its first part.
+    for (const char* name : {"last.jsonl", "best.jsonl"}) {
+        const Replay replay = readBack(name);
+        EXPECT_EQ(replay.header.frames, 6) << name;
+        EXPECT_TRUE(replay.header.over) << name;
+        ASSERT_EQ(replay.steps.size(), 2u) << name;
+        EXPECT_EQ(replay.steps[1].kind, ScriptStep::Kind::Back) << name;
+        EXPECT_EQ(replay.steps[1].frame, 4) << name;
+    }
+}
+
 }  // namespace
