@@ -26,14 +26,19 @@
 namespace {
 
 /// A player's terminal shows what went wrong, not the game's running commentary: warnings and
-/// errors, unless VANTOR_LOG or --verbose asks for more.
+/// errors, unless VANTOR_LOG or --verbose asks for more. (A web page's console keeps every level:
+/// nobody reads it but the developer and the browser test, which waits on the game's lines.)
 void chooseLogLevel(const ProgramOptions& options) {
+#ifndef __EMSCRIPTEN__
     const char* asked = std::getenv("VANTOR_LOG");
     if (options.verbose) {
         if (stage::Log::level() > stage::LogLevel::Info) stage::Log::setLevel(stage::LogLevel::Info);
     } else if (!asked || !*asked) {
         stage::Log::setLevel(stage::LogLevel::Warning);
     }
+#else
+    (void)options;
+#endif
 }
 
 /// A delay or rate: the one given (and saved for the next runs), else the saved one, else the
