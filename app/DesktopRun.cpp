@@ -186,8 +186,13 @@ bool DesktopRun::runOnce() {
 
 bool DesktopRun::replayOnce() {
     using Clock = std::chrono::steady_clock;
+    const bool ended = _recorder->frame() >= _lastFrame;
+    if (ended && !_saidEnded) {
+        std::cerr << "vantor: the replay has ended; close the window to leave\n";
+        _saidEnded = true;
+    }
     // Paused, or at the end of the replay: the last picture stays until the window closes.
-    if (_paused || _recorder->frame() >= _lastFrame) {
+    if (_paused || ended) {
         _due = Clock::now();
         if (!_desktop->pumpEvents()) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

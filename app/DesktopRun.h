@@ -70,6 +70,7 @@ private:
     double _speed = 1.0;
     int64_t _lastFrame = INT64_MAX;
     bool _paused = false;
+    bool _saidEnded = false;
     std::chrono::steady_clock::time_point _due;
     std::chrono::nanoseconds _step{0};
 };

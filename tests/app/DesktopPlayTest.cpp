@@ -359,8 +359,63 @@ protected:
         return TempFolder::read(run.errPath);
     }
 
+    /// Runs it with `args` until its standard error says `line` (or a minute has passed), then
+    /// sends it SIGTERM; its standard error.
+    std::string runUntilItSays(std::vector<std::string> args, const std::string& line) {
+        ChildRun run;
+        run.args = {VANTOR_PROGRAM, "--data-dir", folder_.file("data")};
+        run.args.insert(run.args.end(), args.begin(), args.end());
+        run.environment = {"SDL_AUDIODRIVER=dummy", "VANTOR_LOG"};
+        run.errPath = folder_.file("err.txt");
+        const pid_t pid = child_process::spawn(run);
+        EXPECT_GT(pid, 0);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (TempFolder::read(run.errPath).find(line) == std::string::npos &&
+               std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        EXPECT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        return TempFolder::read(run.errPath);
+    }
+    /// The headless program's run of `args`; its standard output.
+    std::string headless(std::vector<std::string> args) {
+        ChildRun run;
+        run.args = {VANTOR_PROGRAM, "--headless", "--no-render"};
+        run.args.insert(run.args.end(), args.begin(), args.end());
+        run.environment = {"VANTOR_LOG=warning"};
+        run.outPath = folder_.file("out.txt");
+        const ChildEnd end = runChild(run);
+        EXPECT_TRUE(end.exited() && end.status == 0) << end.describe();
+        return TempFolder::read(run.outPath);
+    }
+
     TempFolder folder_;
 };
+
+TEST_F(WindowProgramTest, AReplayPlaysInTheWindowAsItDoesHeadlessAndIsNotRecordedAgain) {
+    headless({"--script", VANTOR_EXAMPLES_DIR "/o-tower.jsonl", "--pieces", std::string(28, 'O'),
+              "--data-dir", folder_.file("played")});
+    const std::string replay = folder_.file("played/replays/best.jsonl");
+    const std::string expected = headless({"--replay", replay, "--trace", "-"});
+    ASSERT_NE(expected.find("{\"final\":"), std::string::npos);
+
+    const std::string err =
+        runUntilItSays({"--replay", replay, "--speed", "4", "--trace", folder_.file("window.jsonl")},
+                       "the replay has ended");
+    EXPECT_NE(err.find("vantor: the replay has ended; close the window to leave"), std::string::npos) << err;
+    const std::string window = TempFolder::read(folder_.file("window.jsonl"));
+    // The same commands and events at the same frames, and the same end.
+    const auto withoutFinalFrame = [](const std::string& trace) {
+        const size_t final = trace.find("{\"final\":{\"frame\":");
+        return final == std::string::npos ? trace
+                                          : trace.substr(0, final) + trace.substr(trace.find(',', final));
+    };
+    EXPECT_EQ(withoutFinalFrame(window), withoutFinalFrame(expected));
+    EXPECT_FALSE(std::filesystem::exists(folder_.file("data/replays")))
+        << "a watched replay was kept as a game";
+}
 
 TEST_F(WindowProgramTest, TheTerminalShowsOnlyWarningsUnlessAskedAndSigtermEndsTheTrace) {
     const std::string quiet = runFor({"--trace", folder_.file("trace.jsonl")}, 6.0, {"VANTOR_LOG"});
