@@ -24,18 +24,17 @@
 #include "Stage/core/Engine.h"
 #include "Stage/render/DrawList.h"
 #include "Stage/render/TextureCache.h"
-#include "Stage/ui/Button.h"
+#include "app/GameRecorder.h"
 #include "app/KeyBindings.h"
+#include "app/Replay.h"
 #include "app/RunSetup.h"
+#include "app/ScriptPlayer.h"
 #include "app/ScriptReader.h"
 #include "app/TraceWriter.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-/// The one finger of scripted touches.
-constexpr int kFinger = 0;
 
 /// A fresh folder for the run's saved data, removed with everything in it afterwards; none, with
 /// the reason in `problem`, when the temporary folder is missing or full.
@@ -98,14 +97,7 @@ private:
 }  // namespace
 
 BaseLayer* HeadlessRun::topScreen() {
-    BaseLayer* screen = g_layerMgr->getMainLayer();
-    if (!screen) return nullptr;
-    BaseLayer* top = screen;
-    for (stage::Node* child : screen->getChildren()) {
-        if (auto* popup = dynamic_cast<BaseLayer*>(child); popup && child->getTag() == LayerMgr::kPopupTag)
-            top = popup;
-    }
-    return top;
+    return ScriptPlayer::topScreen();
 }
 
 namespace {
@@ -114,16 +106,27 @@ class Runner {
 public:
     Runner(const ProgramOptions& options, std::vector<ScriptStep> steps, TraceWriter* trace,
            HeadlessRun::Driver* driver)
-        : _options(options), _steps(std::move(steps)), _trace(trace), _observer(trace, driver), _driver(driver) {}
+        : _options(options),
+          _steps(std::move(steps)),
+          _trace(trace),
+          _observer(trace, driver),
+          _recorder(&_observer, recorderSettings(options)),
+          _driver(driver) {
+        _keys.setRepeat(options.dasMs.value_or(KeyBindings::DEFAULT_DAS_MS),
+                        options.arrMs.value_or(KeyBindings::DEFAULT_ARR_MS));
+    }
 
     int run() {
         stage::HeadlessBackend backend;
         _backend = &backend;
+        ScriptPlayer player(_keys, backend.clock());
+        _player = &player;
         AppLauncher launcher;
-        ModelObserver::install(&_observer);
+        ModelObserver::install(&_recorder);
         // A run that draws nothing needs the pictures' sizes, not their pixels.
         stage::TextureCache::instance().setKeepsPixels(!_options.noRender);
         const int status = play(launcher);
+        _recorder.finish();
         stage::TextureCache::instance().setKeepsPixels(true);
         ModelObserver::install(nullptr);
         RunSetup::releaseGame();
@@ -131,6 +134,14 @@ public:
     }
 
 private:
+    static GameRecorder::Settings recorderSettings(const ProgramOptions& options) {
+        GameRecorder::Settings settings;
+        settings.seed = RunSetup::seed();
+        settings.dasMs = options.dasMs.value_or(KeyBindings::DEFAULT_DAS_MS);
+        settings.arrMs = options.arrMs.value_or(KeyBindings::DEFAULT_ARR_MS);
+        return settings;
+    }
+
     int play(AppLauncher& launcher) {
         if (!_backend->launch(launcher)) {
             std::cerr << "vantor: the game did not start\n";
@@ -158,14 +169,14 @@ private:
             }
             if (!takeScreenshots(frame)) return 1;
             for (; next < _steps.size() && _steps[next].frame == frame; ++next) {
-                if (!deliver(_steps[next])) return 1;
+                if (!_player->deliver(_steps[next])) return 1;
             }
             const bool scriptDone = next == _steps.size();
             if (_driver) {
                 std::vector<ScriptStep> input;
                 const bool more = _driver->afterFrame(frame, input);
                 for (const ScriptStep& extra : input) {
-                    if (!deliver(extra)) return 1;
+                    if (!_player->deliver(extra)) return 1;
                 }
                 if (!more || frame == lastFrame) break;
                 continue;
@@ -209,61 +220,34 @@ private:
         return true;
     }
 
-    bool deliver(const ScriptStep& step) {
-        stage::EventDispatcher& dispatcher = stage::Engine::instance().eventDispatcher();
-        const stage::Vec2 at(step.x, step.y);
-        switch (step.kind) {
-            case ScriptStep::Kind::Touch:
-                if (step.phase == ScriptStep::Phase::Began) dispatcher.dispatchTouchBegan(kFinger, at);
-                if (step.phase == ScriptStep::Phase::Moved) dispatcher.dispatchTouchMoved(kFinger, at);
-                if (step.phase == ScriptStep::Phase::Ended) dispatcher.dispatchTouchEnded(kFinger, at);
-                return true;
-            case ScriptStep::Kind::Back:
-                dispatcher.dispatchKeyReleased(stage::KeyCode::Back);
-                return true;
-            case ScriptStep::Kind::Key:
-                if (step.down) {
-                    _keys.keyDown(step.key);
-                } else {
-                    _keys.keyUp(step.key);
-                }
-                return true;
-            case ScriptStep::Kind::Button:
-                return tapButton(step, dispatcher);
-        }
-        return true;
-    }
-
-    bool tapButton(const ScriptStep& step, stage::EventDispatcher& dispatcher) {
-        BaseLayer* screen = HeadlessRun::topScreen();
-        stage::Button* button = screen ? screen->getButton(step.tag) : nullptr;
-        if (!button) {
-            std::cerr << "vantor: script line " << step.line << ": frame " << step.frame
-                      << ": no button tagged " << step.tag << " on the top-most screen\n";
-            return false;
-        }
-        const stage::Size size = button->getContentSize();
-        const stage::Vec2 centre = button->convertToWorldSpace(stage::Vec2(size.width / 2, size.height / 2));
-        dispatcher.dispatchTouchBegan(kFinger, centre);
-        dispatcher.dispatchTouchEnded(kFinger, centre);
-        return true;
-    }
-
     const ProgramOptions& _options;
     std::vector<ScriptStep> _steps;
     TraceWriter* _trace;
     RunObserver _observer;
+    // Before the keys: its frame count moves first in each frame.
+    GameRecorder _recorder;
     HeadlessRun::Driver* _driver;
     KeyBindings _keys;
     stage::HeadlessBackend* _backend = nullptr;
+    ScriptPlayer* _player = nullptr;
     stage::DrawList _drawList;
 };
 
 }  // namespace
 
-int HeadlessRun::run(const ProgramOptions& options, Driver* driver) {
+int HeadlessRun::run(const ProgramOptions& given, Driver* driver) {
+    ProgramOptions options = given;
     std::vector<ScriptStep> steps;
-    if (!options.script.empty()) {
+    if (!options.replay.empty()) {
+        std::string problem;
+        std::optional<Replay> replay = Replay::readFile(options.replay, problem);
+        if (!replay) {
+            std::cerr << "vantor: " << options.replay << ": " << problem << "\n";
+            return 2;
+        }
+        replay->header.applyTo(options);
+        steps = std::move(replay->steps);
+    } else if (!options.script.empty()) {
         ScriptError error;
         std::optional<std::vector<ScriptStep>> read = ScriptReader::readFile(options.script, error);
         if (!read) {
@@ -286,8 +270,8 @@ int HeadlessRun::run(const ProgramOptions& options, Driver* driver) {
     }
 
     std::ofstream traceFile;
-    // The game prints the log's time stamps on standard output: in this mode they go to standard
-    // error, and the trace, when asked for there, gets the real standard output to itself.
+    // Whatever the game or a library prints on standard output goes to standard error in this mode,
+    // and the trace, when asked for there, gets the real standard output to itself.
     std::fflush(stdout);
     const int realStdout = ::dup(STDOUT_FILENO);
     if (realStdout < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {

@@ -43,7 +43,6 @@ public:
     /// `driver` the run ends when the driver or `--frames` says, not at the end of a game.
     static int run(const ProgramOptions& options, Driver* driver = nullptr);
 
-    /// The screen a tap lands on first: the newest popup over the main screen, else the main
-    /// screen; null before the main screen exists.
+    /// `ScriptPlayer::topScreen`.
     static BaseLayer* topScreen();
 };

@@ -1,12 +1,16 @@
 #include "app/KeyBindings.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Screen/BaseLayer.h"
 #include "Model/GameIds.h"
 #include "Model/World.h"
+#include "Stage/core/Engine.h"
+#include "app/GameRecorder.h"
 
 namespace {
 
@@ -30,32 +34,60 @@ bool popupIsOpen() {
     return screen && screen->getChildByTag(LayerMgr::kPopupTag) != nullptr;
 }
 
+
+constexpr std::array<std::pair<std::string_view, GameKey>, 7> kNames = {{
+    {"left", GameKey::Left},
+    {"right", GameKey::Right},
+    {"up", GameKey::Up},
+    {"down", GameKey::Down},
+    {"space", GameKey::Space},
+    {"c", GameKey::C},
+    {"p", GameKey::P},
+}};
+
+/// Most moves a held side makes in one frame: the board's width, so a zero rate reaches the wall.
+constexpr int kMaxMovesPerFrame = 10;
+
 }  // namespace
 
 std::optional<GameKey> KeyBindings::keyFromName(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, GameKey>, 7> kNames = {{
-        {"left", GameKey::Left},
-        {"right", GameKey::Right},
-        {"up", GameKey::Up},
-        {"down", GameKey::Down},
-        {"space", GameKey::Space},
-        {"c", GameKey::C},
-        {"p", GameKey::P},
-    }};
     for (const auto& [keyName, key] : kNames) {
         if (keyName == name) return key;
     }
     return std::nullopt;
 }
 
+std::string_view KeyBindings::nameOf(GameKey key) {
+    for (const auto& [keyName, each] : kNames) {
+        if (each == key) return keyName;
+    }
+    return {};
+}
+
+KeyBindings::KeyBindings() {
+    stage::Engine::instance().scheduler().schedule(this, [this](float dt) { update(dt); });
+}
+
+KeyBindings::~KeyBindings() {
+    stage::Engine::instance().scheduler().unschedule(this);
+}
+
+void KeyBindings::setRepeat(int dasMs, int arrMs) {
+    _dasMs = std::clamp(dasMs, 0, MAX_REPEAT_MS);
+    _arrMs = std::clamp(arrMs, 0, MAX_REPEAT_MS);
+}
+
 void KeyBindings::keyDown(GameKey key, bool repeat) {
-    if (repeat && key != GameKey::Left && key != GameKey::Right) return;
+    if (repeat) return;
+    if (GameRecorder* recorder = GameRecorder::active()) recorder->recordKey(key, true);
     switch (key) {
         case GameKey::Left:
-            if (pieceCanMove()) sendAction(GameAction::MOVE_LEFT);
-            break;
         case GameKey::Right:
-            if (pieceCanMove()) sendAction(GameAction::MOVE_RIGHT);
+            (key == GameKey::Left ? _leftHeld : _rightHeld) = true;
+            _side = key;
+            _heldSeconds = 0.0;
+            _repeats = 0;
+            move(key);
             break;
         case GameKey::Up:
             if (pieceCanMove()) sendAction(GameAction::ROTATE);
@@ -82,9 +114,45 @@ void KeyBindings::keyDown(GameKey key, bool repeat) {
 }
 
 void KeyBindings::keyUp(GameKey key) {
+    if (GameRecorder* recorder = GameRecorder::active()) recorder->recordKey(key, false);
+    if (key == GameKey::Left || key == GameKey::Right) {
+        (key == GameKey::Left ? _leftHeld : _rightHeld) = false;
+        // The other side, still held, takes over from the start of its delay.
+        const bool otherHeld = key == GameKey::Left ? _rightHeld : _leftHeld;
+        if (_side == key) {
+            _side = otherHeld ? std::optional<GameKey>(key == GameKey::Left ? GameKey::Right : GameKey::Left)
+                              : std::nullopt;
+            _heldSeconds = 0.0;
+            _repeats = 0;
+        }
+        return;
+    }
     // As a lifted finger: the soft drop ends (and the fall count restarts) only while playing;
     // a release during a pause keeps it for the next release.
     if (key != GameKey::Down || !_softDropping || !playing()) return;
     _softDropping = false;
     sendAction(GameAction::SOFT_DROP_OFF);
+}
+
+void KeyBindings::releaseAll() {
+    if (_leftHeld) keyUp(GameKey::Left);
+    if (_rightHeld) keyUp(GameKey::Right);
+    if (_softDropping) keyUp(GameKey::Down);
+}
+
+void KeyBindings::update(float dt) {
+    if (!_side) return;
+    _heldSeconds += dt;
+    const double held = _heldSeconds * 1000.0;
+    if (held < _dasMs) return;
+    // Repeats due by now: one at the delay, then one per rate.
+    const int due = _arrMs == 0 ? _repeats + kMaxMovesPerFrame
+                                : 1 + static_cast<int>(std::floor((held - _dasMs) / _arrMs));
+    for (int moves = 0; _repeats < due && moves < kMaxMovesPerFrame; ++moves, ++_repeats) move(*_side);
+    // A slow frame does not bank moves for later.
+    _repeats = std::max(_repeats, due);
+}
+
+void KeyBindings::move(GameKey side) {
+    if (pieceCanMove()) sendAction(side == GameKey::Left ? GameAction::MOVE_LEFT : GameAction::MOVE_RIGHT);
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "app/KeyBindings.h"
 #include "app/KindLetters.h"
 
 namespace {
@@ -29,10 +30,17 @@ std::optional<ProgramOptions::Screenshot> parseScreenshot(const std::string& tex
 /// Checks that CLI11 cannot express: which options need which, and the forms of values.
 std::string crossCheck(ProgramOptions& options, const std::vector<std::string>& screenshots, CLI::App& app) {
     if (!options.headless) {
-        for (const char* name : {"--script", "--trace", "--frames", "--screenshot", "--no-render"}) {
+        for (const char* name : {"--script", "--frames", "--screenshot", "--no-render"}) {
             if (app.count(name) > 0) return std::string(name) + " works only with --headless";
         }
     }
+    if (!options.replay.empty()) {
+        for (const char* name : {"--script", "--seed", "--pieces", "--frames", "--das", "--arr"}) {
+            if (app.count(name) > 0) return std::string(name) + " cannot go with --replay: the replay says it";
+        }
+    }
+    if (app.count("--speed") > 0 && (options.replay.empty() || options.headless))
+        return "--speed works only with --replay in a window";
     if (options.noRender && !screenshots.empty())
         return "--screenshot needs pictures, which --no-render turns off";
     for (const char letter : options.pieces) {
@@ -71,7 +79,9 @@ std::optional<int> ProgramOptions::parse(int argc, const char* const* argv, Prog
     app.footer(
         "Keys: Left/Right move, Up turns, Down held drops faster, Space drops, C or Shift holds, P pauses,\n"
         "F11 full screen, Escape is the back key. The mouse is the finger: drag to move, tap to turn,\n"
-        "swipe down to drop.");
+        "swipe down to drop. A game controller: d-pad or left stick moves, A turns, B or up drops, a\n"
+        "shoulder holds, Start pauses, Back is the back key. Every game is kept in the data folder's\n"
+        "replays/ (last.jsonl, best.jsonl); a replay in a window pauses with Space.");
     app.set_version_flag("--version", std::string("vantor ") + VANTOR_VERSION);
     app.add_flag("--headless", options.headless,
                  "run without a window, in virtual time (60 frames a second)");
@@ -79,9 +89,22 @@ std::optional<int> ProgramOptions::parse(int argc, const char* const* argv, Prog
         ->check(CLI::Validator(CLI::ExistingFile).description(""))
         ->type_name("FILE");
     app.add_option("--trace", options.trace,
-                   "headless: write every command and event as JSON Lines here (- for "
-                   "standard output)")
+                   "write every command and event as JSON Lines here (- for standard output)")
         ->type_name("FILE");
+    app.add_option("--replay", options.replay, "play a recorded game (replays/last.jsonl, best.jsonl) again")
+        ->check(CLI::Validator(CLI::ExistingFile).description(""))
+        ->type_name("FILE");
+    app.add_option("--speed", options.speed, "a replay in a window: X times its real speed")
+        ->check(CLI::Validator(CLI::Range(0.1, 10.0)).description(""))
+        ->type_name("X");
+    int das = 0;
+    int arr = 0;
+    app.add_option("--das", das, "held Left/Right: the delay before it repeats, in ms (saved; 167)")
+        ->check(CLI::Validator(CLI::Range(0, KeyBindings::MAX_REPEAT_MS)).description(""))
+        ->type_name("MS");
+    app.add_option("--arr", arr, "held Left/Right: the time between repeats, in ms (saved; 33)")
+        ->check(CLI::Validator(CLI::Range(0, KeyBindings::MAX_REPEAT_MS)).description(""))
+        ->type_name("MS");
     int64_t frames = 0;
     app.add_option("--frames", frames, "headless: stop after N frames of the game screen")
         ->check(CLI::Validator(CLI::Range(int64_t{1}, int64_t{100000000})).description(""))
@@ -99,6 +122,7 @@ std::optional<int> ProgramOptions::parse(int argc, const char* const* argv, Prog
         ->check(CLI::Validator(CLI::ExistingDirectory).description(""))
         ->type_name("DIR");
     app.add_flag("--no-render", options.noRender, "headless: make no GL context at all (no screenshots)");
+    app.add_flag("--verbose", options.verbose, "log everything from info up (as VANTOR_LOG=info does)");
 
     try {
         app.parse(argc, argv);
@@ -114,6 +138,8 @@ std::optional<int> ProgramOptions::parse(int argc, const char* const* argv, Prog
     }
     if (app.count("--frames") > 0) options.frames = frames;
     if (app.count("--seed") > 0) options.seed = seed;
+    if (app.count("--das") > 0) options.dasMs = das;
+    if (app.count("--arr") > 0) options.arrMs = arr;
     const std::string problem = crossCheck(options, screenshots, app);
     if (!problem.empty()) {
         err << "vantor: " << problem << "\nRun 'vantor --help' for the options.\n";

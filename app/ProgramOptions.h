@@ -18,8 +18,16 @@ struct ProgramOptions {
     bool headless = false;
     /// JSON Lines of input for the headless run; empty for none.
     std::string script;
-    /// Where the headless run writes its trace; "-" for standard output, empty for none.
+    /// Where the run writes its trace; "-" for standard output, empty for none. A window's trace
+    /// gets its final line when the window closes (or the program is sent SIGTERM).
     std::string trace;
+    /// A recorded game to play again: headless in virtual time, or in a window at `speed` times
+    /// its real speed; empty for none.
+    std::string replay;
+    double speed = 1.0;
+    /// The held Left's and Right's delay and rate in milliseconds; none: the saved ones.
+    std::optional<int> dasMs;
+    std::optional<int> arrMs;
     /// Frames to run, counted from the game screen's first; none: until the script has ended and
     /// the game is over, or 20 minutes of game time.
     std::optional<int64_t> frames;
@@ -36,6 +44,9 @@ struct ProgramOptions {
     std::string resources;
     /// Headless without any GL context: no pictures can be taken.
     bool noRender = false;
+    /// The window logs every level from info up; by default only warnings and errors (unless
+    /// VANTOR_LOG says otherwise).
+    bool verbose = false;
 
     /// Reads the command line. Returns the exit status to stop with at once: 0 after `--help` or
     /// `--version` (written to `out`), 2 after a bad option or value (one message and a hint,

@@ -1,6 +1,7 @@
 #include "app/RunSetup.h"
 
 #include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,16 @@
 #include "Stage/io/FileUtils.h"
 #include "app/KindLetters.h"
 #include "app/ResourceFolder.h"
+
+namespace {
+
+uint32_t s_seed = 0;
+
+}  // namespace
+
+uint32_t RunSetup::seed() {
+    return s_seed;
+}
 
 bool RunSetup::apply(const ProgramOptions& options) {
     const std::string resources = ResourceFolder::find(options.resources);
@@ -28,8 +39,13 @@ bool RunSetup::apply(const ProgramOptions& options) {
     // The seed first, then the piece generator at once: it draws its own seed from the engine
     // when it is made, and other draws (the music's, when the sounds have loaded on a worker)
     // come at moments that vary from run to run.
-    if (options.seed) stage::Engine::instance().random().seed(*options.seed);
+    // A run without a seed draws one, so that its games can be dealt again (their replays say it).
+    // The generator is made first and restarted after the seed: a second run in one process deals
+    // what a first one with that seed dealt.
     GenerateBrick::getInstance();
+    s_seed = options.seed ? *options.seed : std::random_device{}();
+    stage::Engine::instance().random().seed(s_seed);
+    GenerateBrick::getInstance()->restart();
     if (!options.pieces.empty()) {
         std::vector<int> kinds;
         for (const char letter : options.pieces) kinds.push_back(static_cast<int>(kKindLetters.find(letter)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "app/ProgramOptions.h"
 
 /// What both kinds of run set up the same way before the game launches: the folder of the game's
@@ -8,6 +10,8 @@ class RunSetup {
 public:
     /// False after one line on standard error when the game's files cannot be found.
     static bool apply(const ProgramOptions& options);
+    /// The seed `apply` gave every random source: the options' or, without one, a fresh one.
+    static uint32_t seed();
     /// Points the engine's data folder at `folder`, creating it when needed; an empty `folder`
     /// keeps the saved data in memory. One that cannot be made or written does not stop the game:
     /// the store says so in one line when it cannot save, and the run keeps its settings in memory.

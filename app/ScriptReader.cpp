@@ -12,8 +12,7 @@
 
 namespace {
 
-/// A member's value as the line gave it.
-using Value = std::variant<int64_t, double, std::string, bool, std::nullptr_t>;
+using Value = ScriptReader::Value;
 
 /// Collects the members of one flat object and refuses anything deeper. RapidJSON stops parsing
 /// as soon as a handler returns false, so a nested value costs no more than its first character.
@@ -83,8 +82,9 @@ public:
                           "\"frame\" must lie between 0 and " + std::to_string(ScriptReader::MAX_FRAME));
         step.frame = *frame;
 
-        const int kinds = has("touch") + has("button") + has("key");
-        if (kinds != 1) return refuse(message, "give exactly one of \"touch\", \"button\" and \"key\"");
+        const int kinds = has("touch") + has("button") + has("key") + has("dt_ns");
+        if (kinds != 1)
+            return refuse(message, "give exactly one of \"touch\", \"button\", \"key\" and \"dt_ns\"");
         if (has("touch")) {
             if (!touch(step, message)) return std::nullopt;
         } else if (has("button")) {
@@ -93,6 +93,13 @@ public:
                 return refuse(message, "\"button\" must be a button's tag, a whole number");
             step.kind = ScriptStep::Kind::Button;
             step.tag = static_cast<int>(*tag);
+        } else if (has("dt_ns")) {
+            const int64_t* stepNs = integer("dt_ns");
+            if (!stepNs || *stepNs < 1 || *stepNs > ScriptReader::MAX_STEP_NANOS)
+                return refuse(message, "\"dt_ns\" must be a whole number of nanoseconds from 1 to " +
+                                           std::to_string(ScriptReader::MAX_STEP_NANOS));
+            step.kind = ScriptStep::Kind::TimeStep;
+            step.stepNanos = *stepNs;
         } else if (!key(step, message)) {
             return std::nullopt;
         }
@@ -105,14 +112,23 @@ public:
 private:
     bool touch(ScriptStep& step, std::string& message) {
         const std::string* phase = string("touch");
-        if (!phase || (*phase != "began" && *phase != "moved" && *phase != "ended")) {
-            message = "\"touch\" must be \"began\", \"moved\" or \"ended\"";
+        if (!phase || (*phase != "began" && *phase != "moved" && *phase != "ended" && *phase != "cancelled")) {
+            message = "\"touch\" must be \"began\", \"moved\", \"ended\" or \"cancelled\"";
             return false;
         }
         step.kind = ScriptStep::Kind::Touch;
         step.phase = *phase == "began"   ? ScriptStep::Phase::Began
                      : *phase == "moved" ? ScriptStep::Phase::Moved
-                                         : ScriptStep::Phase::Ended;
+                     : *phase == "ended" ? ScriptStep::Phase::Ended
+                                         : ScriptStep::Phase::Cancelled;
+        if (has("finger")) {
+            const int64_t* finger = integer("finger");
+            if (!finger || *finger < 0 || *finger > 255) {
+                message = "\"finger\" must be a whole number from 0 to 255";
+                return false;
+            }
+            step.finger = static_cast<int>(*finger);
+        }
         const std::optional<double> x = number("x");
         const std::optional<double> y = number("y");
         if (!x || !y) {
@@ -222,21 +238,10 @@ std::optional<std::vector<ScriptStep>> ScriptReader::read(std::istream& in, Scri
         line.assign(buffer, length);
         if (isBlank(line)) continue;
 
-        FlatObjectHandler handler;
-        rapidjson::Reader reader;
-        rapidjson::StringStream stream(line.c_str());
-        // Iterative parsing: the parser itself keeps no call stack that a line could grow.
-        const rapidjson::ParseResult result =
-            reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(stream, handler);
-        if (!handler.failure().empty()) return fail(handler.failure());
-        if (result.IsError()) {
-            return fail(std::string("not JSON: ") + rapidjson::GetParseError_En(result.Code()) +
-                        " at column " + std::to_string(result.Offset() + 1));
-        }
-        if (!isBlank(line.substr(stream.Tell()))) return fail("only one object may stand on a line");
-
         std::string message;
-        std::optional<ScriptStep> step = LineChecker(handler.members()).check(message);
+        const std::optional<Members> members = readObject(line, message);
+        if (!members) return fail(message);
+        std::optional<ScriptStep> step = LineChecker(*members).check(message);
         if (!step) return fail(message);
         if (!steps.empty() && step->frame < steps.back().frame) {
             return fail("frame " + std::to_string(step->frame) + " comes after frame " +
@@ -246,6 +251,29 @@ std::optional<std::vector<ScriptStep>> ScriptReader::read(std::istream& in, Scri
         steps.push_back(*step);
     }
     return steps;
+}
+
+std::optional<ScriptReader::Members> ScriptReader::readObject(const std::string& line, std::string& message) {
+    FlatObjectHandler handler;
+    rapidjson::Reader reader;
+    rapidjson::StringStream stream(line.c_str());
+    // Iterative parsing: the parser itself keeps no call stack that a line could grow.
+    const rapidjson::ParseResult result =
+        reader.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseStopWhenDoneFlag>(stream, handler);
+    if (!handler.failure().empty()) {
+        message = handler.failure();
+        return std::nullopt;
+    }
+    if (result.IsError()) {
+        message = std::string("not JSON: ") + rapidjson::GetParseError_En(result.Code()) + " at column " +
+                  std::to_string(result.Offset() + 1);
+        return std::nullopt;
+    }
+    if (!isBlank(line.substr(stream.Tell()))) {
+        message = "only one object may stand on a line";
+        return std::nullopt;
+    }
+    return handler.members();
 }
 
 std::optional<std::vector<ScriptStep>> ScriptReader::readFile(const std::string& path, ScriptError& error) {

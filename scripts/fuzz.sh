@@ -5,11 +5,11 @@
 # findings are in build/fuzz/findings/NAME/.
 #
 #     bash scripts/fuzz.sh NAME SECONDS      NAME: store settings texts layout atlas skeleton
-#     bash scripts/fuzz.sh all SECONDS             armature picture font script options
+#     bash scripts/fuzz.sh all SECONDS             armature picture font script replay options
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-targets=(store settings texts layout atlas skeleton armature picture font script options)
+targets=(store settings texts layout atlas skeleton armature picture font script replay options)
 if [ $# -ne 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
     echo "usage: scripts/fuzz.sh NAME|all SECONDS   (NAME: ${targets[*]})" >&2
     exit 2
@@ -64,6 +64,7 @@ make_seeds() {
             # Lines at the length limit and one past it, the last without its end.
             { printf '%s\n' '{"frame":1,"key":"back"}'; printf '{"frame":2,"key":"back"}%1000s\n' ''
               printf '{"frame":3,"key":"back"}%1001s' ''; } >"$out/long-lines.jsonl" ;;
+        replay) cp app/examples/replays/*.jsonl "$out/" ;;
         options)
             printf -- '--headless\0--script\0s.jsonl\0--trace\0-\0--frames\0600\0--seed\07\0--pieces\0OIJ' >"$out/run"
             printf -- '--screenshot\0210:a.png\0--screenshot\0end:b.png\0--no-render\0--data-dir\0d' >"$out/shots"

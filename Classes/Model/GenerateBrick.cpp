@@ -1,5 +1,6 @@
 #include "Model/GenerateBrick.h"
 
+#include <cstdint>
 #include <utility>
 
 #include "Framework/Utils/GameLog.h"
@@ -23,11 +24,30 @@ void GenerateBrick::restart() {
     _forced.clear();
 }
 
+namespace {
+
+/// A draw in [0, range) from `engine`, the same with every standard library (each chooses its own
+/// way for std::uniform_int_distribution, so a game recorded on one would deal differently on
+/// another): Lemire's nearly divisionless method, as GCC's library draws it from a 32-bit engine.
+uint32_t drawBelow(std::mt19937& engine, uint32_t range) {
+    uint64_t product = uint64_t{engine()} * range;
+    auto low = static_cast<uint32_t>(product);
+    if (low < range) {
+        const uint32_t threshold = (0u - range) % range;
+        while (low < threshold) {
+            product = uint64_t{engine()} * range;
+            low = static_cast<uint32_t>(product);
+        }
+    }
+    return static_cast<uint32_t>(product >> 32);
+}
+
+}  // namespace
+
 void GenerateBrick::shuffle() {
     const int n = static_cast<int>(_bag.size());
     for (int i = 0; i < n - 1; ++i) {
-        std::uniform_int_distribution<int> pick(0, n - 1 - i);
-        const int j = pick(_engine);
+        const int j = static_cast<int>(drawBelow(_engine, static_cast<uint32_t>(n - i)));
         if (j != 0) std::swap(_bag[i], _bag[i + j]);
     }
 }
@@ -56,4 +76,10 @@ bool GenerateBrick::setForcedKinds(const std::vector<int>& kinds) {
     }
     _forced = std::move(forced);
     return true;
+}
+
+std::vector<int> GenerateBrick::forcedKinds() const {
+    std::vector<int> kinds;
+    for (const BrickType kind : _forced) kinds.push_back(static_cast<int>(kind));
+    return kinds;
 }

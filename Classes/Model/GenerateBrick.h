@@ -36,6 +36,8 @@ public:
     bool setForcedKinds(const std::vector<int>& kinds);
     /// Forced kinds not dealt yet.
     size_t forcedKindsLeft() const { return _forced.size(); }
+    /// Those kinds (values 0..6), the next first.
+    std::vector<int> forcedKinds() const;
 
 private:
     void shuffle();

@@ -145,6 +145,9 @@ public:
     /// Runs one frame. Returns the dt the frame's updates saw, 0 when the loop is stopped.
     float stepFrame();
     uint64_t frameCount() const { return _frameCount; }
+    /// The clock's time at the start of the frame running now (or the last one): a frame's dt is
+    /// the difference from the one before, to the nanosecond.
+    std::chrono::nanoseconds frameTime() const { return _lastFrameTime; }
 
 private:
     Engine();

@@ -82,6 +82,7 @@ std::vector<RefPtr<L>> EventDispatcher::listenersFrontToBack() const {
 }
 
 void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
+    tap(Input::Kind::TouchBegan, id, location);
     // A second began for a finger still down means its end was lost: forget the old claims.
     std::erase_if(_touches, [id](const ActiveTouch& t) { return t.touch.getId() == id; });
     ActiveTouch active{Touch(id, location), {}};
@@ -98,14 +99,17 @@ void EventDispatcher::dispatchTouchBegan(int id, const Vec2& location) {
 }
 
 void EventDispatcher::dispatchTouchMoved(int id, const Vec2& location) {
+    tap(Input::Kind::TouchMoved, id, location);
     dispatchTouchPhase(id, location, Phase::Moved);
 }
 
 void EventDispatcher::dispatchTouchEnded(int id, const Vec2& location) {
+    tap(Input::Kind::TouchEnded, id, location);
     dispatchTouchPhase(id, location, Phase::Ended);
 }
 
 void EventDispatcher::dispatchTouchCancelled(int id, const Vec2& location) {
+    tap(Input::Kind::TouchCancelled, id, location);
     dispatchTouchPhase(id, location, Phase::Cancelled);
 }
 
@@ -127,6 +131,7 @@ void EventDispatcher::dispatchTouchPhase(int id, const Vec2& location, Phase pha
 }
 
 void EventDispatcher::dispatchKeyReleased(KeyCode code) {
+    tap(Input::Kind::KeyReleased, 0, Vec2(), code);
     for (const auto& listener : listenersFrontToBack<EventListenerKeyboard>()) {
         if (canHear(*listener) && listener->onKeyReleased) listener->onKeyReleased(code);
     }

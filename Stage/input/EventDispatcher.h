@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "Stage/base/RefPtr.h"
@@ -24,6 +25,18 @@ class Node;
 /// Main thread only.
 class EventDispatcher {
 public:
+    /// One input as a backend handed it in, before any listener or scene change filtered it.
+    struct Input {
+        enum class Kind { TouchBegan, TouchMoved, TouchEnded, TouchCancelled, KeyReleased };
+        Kind kind = Kind::TouchBegan;
+        int id = 0;
+        Vec2 location;
+        KeyCode key = KeyCode::None;
+    };
+    /// Hears every input given to the `dispatch…` functions, first (a recorder of play); empty for
+    /// none.
+    void setInputTap(std::function<void(const Input&)> tap) { _tap = std::move(tap); }
+
     /// Registers `listener` for `node`; retains the listener until it is removed or the node is
     /// destroyed. Asserts when the listener is already registered.
     void addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node);
@@ -58,12 +71,16 @@ private:
     std::vector<RefPtr<L>> listenersFrontToBack() const;
     void collectInDrawingOrder(Node* node, std::vector<Node*>& out) const;
     void dispatchTouchPhase(int id, const Vec2& location, Phase phase);
+    void tap(Input::Kind kind, int id, const Vec2& location, KeyCode key = KeyCode::None) const {
+        if (_tap) _tap(Input{kind, id, location, key});
+    }
     /// Whether the listener may still hear events (registered, enabled, node on stage).
     static bool canHear(const EventListener& listener);
 
     std::vector<RefPtr<EventListener>> _listeners;
     std::vector<ActiveTouch> _touches;
     Node* _root = nullptr;
+    std::function<void(const Input&)> _tap;
 };
 
 }  // namespace stage

@@ -4,6 +4,7 @@
 
 #include "Engine/GUI/GUILoading.h"
 #include "Engine/Screen/GUIDialog.h"
+#include "Engine/Layer/LayerMgr.h"
 #include "Stage/anim/SkeletonAnimation.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/core/Engine.h"
@@ -74,6 +75,9 @@ protected:
         int64_t values[4] = {10, 12480, 7, 3};
         g_layerMgr->updateUI(UIEvent::QUEUE_CHANGED, intPayload(31));
         g_layerMgr->updateUI(UIEvent::BOARD_CHANGED, borrowedArray(values));
+        // The pause only holds the game still for the picture of a game in play: an empty node
+        // where a popup goes keeps the paused game's look away, as the settings popup does.
+        screen->addChild(stage::Node::create(), 0, LayerMgr::kPopupTag);
         runFor(1.1f);
         if (auto* hold = dynamic_cast<stage::ImageView*>(stage::Widget::findByName(screen, "imgHold")))
             hold->loadTexture(holdPicture);
@@ -202,6 +206,29 @@ TEST_F(ScreensScreenshotTest, GameScreenWhileTwoRowsClearInACombo) {
     EXPECT_EQ(screen->getRunningRowClears(), 2);
     backend->stepFrames(8);
     shoot("game_row_clear");
+}
+
+// Paused by the pause button: the board dimmed under "PAUSED", the button showing resume. The
+// settings popup's own pause shows none of it; resuming takes it away.
+TEST_F(ScreensScreenshotTest, GameScreenPausedByItsButton) {
+    GUIGame* screen = enterGameScreen({T, O, I, Z});
+    ASSERT_NE(screen, nullptr);
+    layBoard({"...ttt.z..", ".s..tzz...", ".ss..jz...", "..s..j...."}, "tT zZ sS jJ");
+    waitOutCountdown();
+    EXPECT_FALSE(screen->isPauseShown());
+    g_logic->gameStep(GameCommand::PAUSE);
+    backend->stepFrames(1);
+    EXPECT_TRUE(screen->isPauseShown());
+    shoot("game_paused");
+
+    stage::Node* popup = stage::Node::create();
+    screen->addChild(popup, 0, LayerMgr::kPopupTag);
+    backend->stepFrames(1);
+    EXPECT_FALSE(screen->isPauseShown()) << "the settings popup's pause shows no text of its own";
+    screen->removeChild(popup);
+    g_logic->gameStep(GameCommand::PAUSE);
+    backend->stepFrames(1);
+    EXPECT_FALSE(screen->isPauseShown());
 }
 
 TEST_F(ScreensScreenshotTest, SettingsPopupOverTheGame) {

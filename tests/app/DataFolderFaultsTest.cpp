@@ -3,6 +3,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -93,6 +94,11 @@ std::map<std::string, std::string> snapshot(const fs::path& root, const std::vec
         }
     }
     return entries;
+}
+
+/// The data folder's files but for the replays, which every game played writes beside the store.
+std::map<std::string, std::string> dataSnapshot(const std::string& dataDir) {
+    return snapshot(dataDir, {dataDir + "/replays"});
 }
 
 /// What a row expects of the data folder afterwards.
@@ -371,11 +377,13 @@ TEST_F(DataFolderFaultsTest, EveryFaultEndsOnTimeWithOneLineAndNothingLostOrWrit
             continue;
         }
         const TempFolder& folder = *c.row.folder;
+        // Started inside the row's folder, so that a file written to a relative path is seen too.
+        if (c.row.run.workingDirectory.empty()) c.row.run.workingDirectory = folder.path().string();
         const std::vector<std::string> runsOwn = {folder.file("err.txt"), folder.file("trace.jsonl")};
         std::vector<std::string> notOutside = runsOwn;
         if (!c.row.dataDir.empty()) notOutside.push_back(c.row.dataDir);
         c.outside = snapshot(folder.path(), notOutside);
-        if (!c.row.dataDir.empty() && fs::is_directory(c.row.dataDir)) c.data = snapshot(c.row.dataDir, {});
+        if (!c.row.dataDir.empty() && fs::is_directory(c.row.dataDir)) c.data = dataSnapshot(c.row.dataDir);
         runs.push_back(c.row.run);
         cases.push_back(std::move(c));
     }
@@ -407,7 +415,14 @@ TEST_F(DataFolderFaultsTest, EveryFaultEndsOnTimeWithOneLineAndNothingLostOrWrit
         // One line about the data, and it says what happens; none when nothing is wrong. (With
         // standard error closed there is no line to see.)
         const bool errClosed = std::count(c.row.run.closedDescriptors.begin(), c.row.run.closedDescriptors.end(), 2);
-        const std::vector<std::string> lines = dataLines(err);
+        // The replays are the one other thing a game writes there: a folder that takes no file
+        // says so for them once too.
+        std::vector<std::string> lines = dataLines(err);
+        const auto replayLines = std::remove_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("replays: ", 0) == 0;
+        });
+        EXPECT_LE(lines.end() - replayLines, 1) << err;
+        lines.erase(replayLines, lines.end());
         if (!errClosed) {
             EXPECT_EQ(lines.size(), fault.line ? 1u : 0u) << err;
             for (const std::string& line : lines) {
@@ -420,13 +435,13 @@ TEST_F(DataFolderFaultsTest, EveryFaultEndsOnTimeWithOneLineAndNothingLostOrWrit
         EXPECT_EQ(snapshot(folder.path(), notOutside), c.outside);
         switch (fault.outcome) {
             case Outcome::Untouched:
-                if (fs::is_directory(c.row.dataDir)) EXPECT_EQ(snapshot(c.row.dataDir, {}), c.data);
+                if (fs::is_directory(c.row.dataDir)) EXPECT_EQ(dataSnapshot(c.row.dataDir), c.data);
                 break;
             case Outcome::Saved: {
                 // Nothing lost, and nothing left beside the store: no temporary or corrupt file.
                 const std::string saved = TempFolder::read(c.row.dataDir + "/store.json");
                 EXPECT_NE(saved.find(fault.desktop ? "languageGame" : kBestScore), std::string::npos) << saved;
-                std::map<std::string, std::string> after = snapshot(c.row.dataDir, {});
+                std::map<std::string, std::string> after = dataSnapshot(c.row.dataDir);
                 after.erase(c.row.dataDir + "/store.json");
                 std::map<std::string, std::string> before = c.data;
                 before.erase(c.row.dataDir + "/store.json");
@@ -468,8 +483,14 @@ TEST_F(DataFolderFaultsTest, TwoGamesSavingAlternatelyOnOneFolderLoseNothing) {
     EXPECT_NE(saved.find(kBestScore), std::string::npos) << "the first game's best is kept: " << saved;
     EXPECT_NE(saved.find("\\\"enableMusic\\\":-1,\\\"enableSound\\\":-1"), std::string::npos)
         << "the second's switches are kept: " << saved;
-    for (const auto& entry : fs::directory_iterator(folder.file("data")))
-        EXPECT_EQ(entry.path().filename(), "store.json") << "nothing is left beside the store";
+    for (const auto& entry : dataSnapshot(folder.file("data")))
+        EXPECT_EQ(fs::path(entry.first).filename(), "store.json") << "nothing is left beside the store";
+    // Both games' replays went through their own temporary files: whole, and nothing left beside them.
+    for (const auto& entry : snapshot(folder.file("data/replays"), {})) {
+        const std::string name = fs::path(entry.first).filename().string();
+        EXPECT_TRUE(name == "last.jsonl" || name == "best.jsonl") << entry.first;
+        EXPECT_EQ(entry.second.find("file {\"replay\":"), 0u) << entry.first;
+    }
     EXPECT_TRUE(dataLines(TempFolder::read(folder.file("err.txt"))).empty());
     EXPECT_TRUE(dataLines(TempFolder::read(secondFolder.file("err.txt"))).empty());
 }

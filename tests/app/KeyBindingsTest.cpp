@@ -25,16 +25,76 @@ TEST_F(KeyBindingsTest, MoveTurnAndDropThePieceWhileItFalls) {
     startGame(kTs);
     const int col = column();
     keys_.keyDown(GameKey::Left);
-    keys_.keyDown(GameKey::Left, true);  // the system's repeat moves too
-    EXPECT_EQ(column(), col - 2);
-    keys_.keyDown(GameKey::Right);
+    keys_.keyDown(GameKey::Left, true);  // the system's repeat: the game repeats on its own
     EXPECT_EQ(column(), col - 1);
+    keys_.keyUp(GameKey::Left);
+    keys_.keyDown(GameKey::Right);
+    keys_.keyUp(GameKey::Right);
+    EXPECT_EQ(column(), col);
     keys_.keyDown(GameKey::Up);
     keys_.keyDown(GameKey::Up, true);  // a held Up turns once
     EXPECT_EQ(brick().rotation, 1);
     keys_.keyDown(GameKey::Space);
     EXPECT_EQ(screen_.count(UIEvent::HARD_DROP), 1);
     EXPECT_EQ(screen_.lockCycles(), 1);
+}
+
+// Each row: the delay and rate, how many frames (1/60 s each) the side is held, and the columns
+// it has moved by then: one at once, one at the delay, then one per rate.
+struct HeldSide {
+    int das;
+    int arr;
+    int frames;
+    int moved;
+};
+
+TEST_F(KeyBindingsTest, AHeldSideMovesAtOnceThenAfterTheDelayThenAtTheRate) {
+    const HeldSide cases[] = {
+        {167, 33, 0, 1}, {167, 33, 10, 1}, {167, 33, 11, 2}, {167, 33, 13, 3}, {100, 50, 5, 1},
+        {100, 50, 7, 2}, {100, 50, 8, 2},   {100, 50, 10, 3}, {0, 0, 1, 3},     {50, 1000, 30, 2},
+    };
+    for (const HeldSide& held : cases) {
+        SCOPED_TRACE(testing::Message() << held.das << "/" << held.arr << " for " << held.frames);
+        startGame(kTs);
+        keys_.setRepeat(held.das, held.arr);
+        const int col = column();
+        keys_.keyDown(GameKey::Left);
+        stepFrames(held.frames);
+        // A T's pivot reaches the wall three columns from its spawn.
+        EXPECT_EQ(col - column(), std::min(held.moved, 3));
+        keys_.keyUp(GameKey::Left);
+        const int released = column();
+        stepFrames(30);
+        EXPECT_EQ(column(), released) << "moved after the release";
+        world().gameStep(GameCommand::INIT);
+    }
+}
+
+TEST_F(KeyBindingsTest, TheSidePressedLastRepeatsAndTheOtherTakesOverWhenItComesUp) {
+    startGame(kTs);
+    const int col = column();
+    keys_.keyDown(GameKey::Left);
+    keys_.keyDown(GameKey::Right);
+    EXPECT_EQ(column(), col);
+    // Right held past its delay: Left, still down, does not pull the other way.
+    stepFrames(11);
+    EXPECT_EQ(column(), col + 1);
+    keys_.keyUp(GameKey::Right);
+    EXPECT_EQ(column(), col + 1);
+    stepFrames(11);
+    EXPECT_EQ(column(), col) << "Left repeats again from the start of its delay";
+}
+
+TEST_F(KeyBindingsTest, ReleasingEverythingStopsTheRepeatsAndTheSoftDrop) {
+    startGame(kTs);
+    keys_.keyDown(GameKey::Left);
+    keys_.keyDown(GameKey::Down);
+    keys_.releaseAll();
+    const int col = column();
+    const int released = row();
+    stepFrames(30);
+    EXPECT_EQ(column(), col) << "a side went on repeating";
+    EXPECT_LE(row() - released, 1) << "the soft drop went on";
 }
 
 TEST_F(KeyBindingsTest, DownHeldSoftDropsUntilItComesUp) {

@@ -76,7 +76,8 @@ TEST(ProgramOptionsTest, HelpAndVersionStopWithZero) {
     const Parsed help = parse({"--help"});
     EXPECT_EQ(help.exit, 0);
     for (const char* option : {"--headless", "--script", "--trace", "--frames", "--seed", "--pieces",
-                               "--screenshot", "--data-dir", "--resources", "--no-render", "--version"}) {
+                               "--screenshot", "--data-dir", "--resources", "--no-render", "--version",
+                               "--replay", "--speed", "--das", "--arr", "--verbose"}) {
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     }
     const Parsed version = parse({"--version"});
@@ -103,7 +104,10 @@ TEST(ProgramOptionsTest, ABadOptionOrValueStopsWithTwoAndSaysWhy) {
         {{"--headless", "--screenshot", "-4:a.png"}, "not FRAME:PATH"},
         {{"--headless", "--screenshot", "7:"}, "not FRAME:PATH"},
         {{"--headless", "--no-render", "--screenshot", "end:a.png"}, "--no-render"},
-        {{"--trace", "t.jsonl"}, "--trace works only with --headless"},
+        {{"--speed", "2"}, "--speed works only with --replay in a window"},
+        {{"--das", "1001"}, "--das"},
+        {{"--arr", "-1"}, "--arr"},
+        {{"--replay", "/no/such/replay.jsonl"}, "/no/such/replay.jsonl"},
         {{"--no-render"}, "--no-render works only with --headless"},
     };
     for (const BadArguments& bad : cases) {

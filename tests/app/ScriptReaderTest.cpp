@@ -25,11 +25,18 @@ TEST(ScriptReaderTest, ReadsEveryKindOfLine) {
         "{\"button\":3,\"frame\":10}\n"
         "{\"frame\":11,\"key\":\"back\"}\n"
         "{\"frame\":12,\"key\":\"down\",\"state\":\"down\"}\n"
-        "{\"frame\":40,\"key\":\"down\",\"state\":\"up\"}";  // no newline at the end
+        "{\"frame\":40,\"key\":\"down\",\"state\":\"up\"}\n"
+        "{\"frame\":40,\"dt_ns\":16500000}\n"
+        "{\"frame\":41,\"touch\":\"cancelled\",\"x\":0.1,\"y\":2,\"finger\":2}";  // no newline at the end
     ScriptError error;
     const auto steps = readText(script, error);
     ASSERT_TRUE(steps) << error.line << ": " << error.message;
-    ASSERT_EQ(steps->size(), 7u);
+    ASSERT_EQ(steps->size(), 9u);
+    EXPECT_EQ((*steps)[7].kind, ScriptStep::Kind::TimeStep);
+    EXPECT_EQ((*steps)[7].stepNanos, 16500000);
+    EXPECT_EQ((*steps)[8].phase, ScriptStep::Phase::Cancelled);
+    EXPECT_EQ((*steps)[8].finger, 2);
+    EXPECT_EQ((*steps)[0].finger, 0);
     const ScriptStep& began = (*steps)[0];
     EXPECT_EQ(began.kind, ScriptStep::Kind::Touch);
     EXPECT_EQ(began.phase, ScriptStep::Phase::Began);
@@ -71,7 +78,12 @@ TEST(ScriptReaderTest, StopsAtTheFirstBadLineWithItsNumberAndWhy) {
         {"{\"frame\":-1,\"key\":\"back\"}", 1, "between 0 and"},
         {"{\"frame\":1}", 1, "exactly one of"},
         {"{\"frame\":1,\"key\":\"back\",\"button\":2}", 1, "exactly one of"},
-        {"{\"frame\":1,\"touch\":\"tapped\",\"x\":1,\"y\":1}", 1, "\"began\", \"moved\" or \"ended\""},
+        {"{\"frame\":1,\"touch\":\"tapped\",\"x\":1,\"y\":1}", 1, "\"began\", \"moved\", \"ended\" or \"cancelled\""},
+        {"{\"frame\":1,\"touch\":\"began\",\"x\":1,\"y\":1,\"finger\":-1}", 1, "\"finger\""},
+        {"{\"frame\":1,\"dt_ns\":0}", 1, "\"dt_ns\" must be"},
+        {"{\"frame\":1,\"dt_ns\":16.5}", 1, "\"dt_ns\" must be"},
+        {"{\"frame\":1,\"dt_ns\":3600000000001}", 1, "\"dt_ns\" must be"},
+        {"{\"frame\":1,\"dt_ns\":5,\"key\":\"back\"}", 1, "exactly one of"},
         {"{\"frame\":1,\"touch\":\"began\",\"x\":1}", 1, "\"x\" and \"y\""},
         {"{\"frame\":1,\"touch\":\"began\",\"x\":\"1\",\"y\":1}", 1, "\"x\" and \"y\""},
         {"{\"frame\":1,\"button\":\"ok\"}", 1, "button's tag"},

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -240,6 +241,101 @@ TEST_F(VantorProgramTest, TheBestScoreSurvivesARestartAndOnlyRises) {
         << TempFolder::read(store);
 }
 
+TEST_F(VantorProgramTest, EveryGameIsKeptAsAReplayThatPlaysItAgainByteForByte) {
+    // Two games: the tower of the keys, a new game from the popup, the second tower.
+    ASSERT_EQ(run("--headless --no-render --script " + example("o-tower.jsonl") + " --pieces " + os(28) +
+                  " --data-dir data --trace played.jsonl")
+                  .status,
+              0);
+    const std::string played = TempFolder::read(folder_.file("played.jsonl"));
+    const std::string last = TempFolder::read(folder_.file("data/replays/last.jsonl"));
+    // The second game's header: the O's still to come, its own seed, the default delay and rate.
+    ASSERT_EQ(last.rfind("{\"replay\":1,\"version\":\"", 0), 0u) << last.substr(0, 200);
+    EXPECT_NE(last.find("\"pieces\":\"" + os(14) + "\",\"das\":167,\"arr\":33,\"score\":0,\"frames\":"),
+              std::string::npos)
+        << last.substr(0, 200);
+    EXPECT_NE(last.find("\n{\"frame\":0,\"dt_ns\":16666667}\n"), std::string::npos);
+    EXPECT_NE(last.find("\"key\":\"space\",\"state\":\"down\"}"), std::string::npos);
+    // Both scored nothing: the best is the first game that did.
+    const std::string best = TempFolder::read(folder_.file("data/replays/best.jsonl"));
+    EXPECT_NE(best.find("\"pieces\":\"" + os(28) + "\""), std::string::npos) << best.substr(0, 200);
+
+    // Played again, twice: the same trace byte for byte, and the second game's end as it was.
+    ASSERT_EQ(run("--headless --no-render --replay data/replays/last.jsonl --trace once.jsonl").status, 0);
+    ASSERT_EQ(run("--headless --replay data/replays/last.jsonl --trace twice.jsonl").status, 0);
+    const std::string once = TempFolder::read(folder_.file("once.jsonl"));
+    EXPECT_EQ(once, TempFolder::read(folder_.file("twice.jsonl")));
+    EXPECT_EQ(afterTheFrame(lastLine(once)), afterTheFrame(lastLine(played)));
+    EXPECT_EQ(lockReports(once).size(), 11u);
+
+    // The first game replays to its own end: 11 Os, the same board as the run's after game one;
+    // and so does the first game's replay kept among the examples, recorded by an earlier build.
+    ASSERT_EQ(run("--headless --no-render --replay data/replays/best.jsonl --trace first.jsonl").status, 0);
+    EXPECT_EQ(lastLine(TempFolder::read(folder_.file("first.jsonl"))), towerFinal(232, 0, 5, 11));
+    ASSERT_EQ(run("--headless --no-render --replay " + example("replays/o-tower-first-game.jsonl") +
+                  " --trace kept.jsonl")
+                  .status,
+              0);
+    EXPECT_EQ(lastLine(TempFolder::read(folder_.file("kept.jsonl"))), towerFinal(232, 0, 5, 11));
+}
+
+TEST_F(VantorProgramTest, TheBestReplayIsTheHighestScoringGame) {
+    ASSERT_EQ(run("--headless --no-render --script " + example("two-rows-by-touch.jsonl") + " --pieces " +
+                  os(19) + " --data-dir data --trace scored.jsonl")
+                  .status,
+              0);
+    ASSERT_EQ(run("--headless --no-render --script " + example("o-tower.jsonl") + " --pieces " + os(28) +
+                  " --data-dir data")
+                  .status,
+              0);
+    const std::string best = TempFolder::read(folder_.file("data/replays/best.jsonl"));
+    EXPECT_NE(best.find("\"score\":10300,"), std::string::npos) << best.substr(0, 200);
+    EXPECT_NE(TempFolder::read(folder_.file("data/replays/last.jsonl")).find("\"score\":0,"),
+              std::string::npos);
+    // Nothing but the two replays is left in their folder (no temporary files).
+    int files = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(folder_.file("data/replays")))
+        ++files;
+    EXPECT_EQ(files, 2);
+    ASSERT_EQ(run("--headless --no-render --replay data/replays/best.jsonl --trace again.jsonl").status, 0);
+    EXPECT_EQ(afterTheFrame(lastLine(TempFolder::read(folder_.file("again.jsonl")))),
+              afterTheFrame(lastLine(TempFolder::read(folder_.file("scored.jsonl")))));
+}
+
+TEST_F(VantorProgramTest, AReplayThatCannotBePlayedIsRefusedInOneLine) {
+    const std::string header =
+        "{\"replay\":1,\"version\":\"0.1.0\",\"seed\":7,\"pieces\":\"OO\",\"das\":167,\"arr\":33,"
+        "\"score\":0,\"frames\":100,\"over\":true}\n";
+    const std::pair<std::string, const char*> cases[] = {
+        {"", "empty"},
+        {"{\"frame\":0,\"key\":\"back\"}\n", "line 1: not a replay"},
+        {"\x89PNG\r\n", "line 1: not JSON"},
+        {"{\"replay\":0,\"seed\":7}\n", "a replay of format 0, which this vantor does not play"},
+        {"{\"replay\":2,\"seed\":7}\n", "a replay of format 2, which this vantor does not play"},
+        {"{\"replay\":1,\"version\":\"0.1.0\",\"seed\":7}\n", "line 1: the header's \"pieces\""},
+        {header.substr(0, 40) + "\n", "line 1: not JSON"},
+        {std::string(header).replace(header.find("OO"), 2, "OX"), "\"pieces\" holds a letter"},
+        {header + "{\"frame\":0,\"dt_ns\":16666667}\n{\"frame\":5,\"touch\":\"began\"}\n", "line 3: a touch"},
+        {header + "{\"frame\":101,\"key\":\"back\"}\n", "line 2: frame 101 lies after"},
+        {header + std::string(9 << 20, ' '), "longer than a replay may be"},
+    };
+    for (const auto& [contents, message] : cases) {
+        SCOPED_TRACE(message);
+        folder_.write("bad.jsonl", contents);
+        const Run result = run("--headless --no-render --replay bad.jsonl");
+        EXPECT_EQ(result.status, 2);
+        EXPECT_NE(result.err.find("vantor: bad.jsonl: "), std::string::npos) << result.err;
+        EXPECT_NE(result.err.find(message), std::string::npos) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    }
+    // A FIFO no one writes to: refused at once rather than waited on.
+    ASSERT_EQ(::mkfifo(folder_.file("fifo.jsonl").c_str(), 0600), 0);
+    const Run fifo = run("--headless --no-render --replay fifo.jsonl");
+    EXPECT_EQ(fifo.status, 2);
+    EXPECT_NE(fifo.err.find("vantor: fifo.jsonl: not a regular file"), std::string::npos) << fifo.err;
+}
+
 // Each row: arguments that cannot run, the exit status and a piece of the one message.
 struct Refusal {
     const char* name;
@@ -294,6 +390,56 @@ TEST_F(VantorProgramTest, InstalledItFindsItsFilesAndBringsItsDesktopEntry) {
                                 "/bin/vantor' --headless --no-render --frames 5 --trace t.jsonl 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_NE(TempFolder::read(folder_.file("t.jsonl")).find("{\"final\":{\"frame\":4,"), std::string::npos);
+}
+
+// The package cpack makes of this build: its control fields, its files where an installed game
+// looks for them, its AppStream metadata valid, and the game in it plays from where it unpacks.
+TEST_F(VantorProgramTest, TheDebianPackageHoldsTheGameAndNamesTheLibrariesItLinks) {
+    for (const char* tool : {"dpkg-deb", "dpkg-shlibdeps"}) {
+        if (std::system(("command -v " + std::string(tool) + " >/dev/null").c_str()) != 0)
+            GTEST_SKIP() << tool << " is not installed (dpkg-dev, see scripts/debian-packages.txt)";
+    }
+    const std::string out = folder_.file("packages");
+    const std::string pack = "cd '" + std::string(VANTOR_BUILD_DIR) + "' && '" + VANTOR_CPACK +
+                             "' -G DEB -B '" + out + "' >'" + folder_.file("cpack.txt") + "' 2>&1";
+    ASSERT_EQ(std::system(pack.c_str()), 0) << TempFolder::read(folder_.file("cpack.txt"));
+    const std::string deb = out + "/vantor_" VANTOR_VERSION_TEXT "_amd64.deb";
+    ASSERT_TRUE(std::filesystem::exists(deb)) << TempFolder::read(folder_.file("cpack.txt"));
+
+    const auto shell = [&](const std::string& command) {
+        const std::string file = folder_.file("shell.txt");
+        EXPECT_EQ(std::system((command + " >'" + file + "' 2>&1").c_str()), 0) << command;
+        return TempFolder::read(file);
+    };
+    const std::string control = shell("dpkg-deb -f '" + deb + "'");
+    for (const char* field : {"Package: vantor\n", "Version: " VANTOR_VERSION_TEXT "\n", "Section: games\n",
+                              "Maintainer: ", "Description: falling-block puzzle game\n"})
+        EXPECT_NE(control.find(field), std::string::npos) << field << "\n" << control;
+    // What dpkg-shlibdeps found the program linking, each with a version.
+    for (const char* library :
+         {"libc6 (>= ", "libstdc++6 (>= ", "libsdl2-2.0-0 (>= ", "libsdl2-image-2.0-0 (>= ",
+          "libsdl2-mixer-2.0-0 (>= ", "libsdl2-ttf-2.0-0 (>= "})
+        EXPECT_NE(control.find(library), std::string::npos) << library << "\n" << control;
+
+    const std::string contents = shell("dpkg-deb -c '" + deb + "'");
+    for (const char* file :
+         {"./usr/bin/vantor", "./usr/share/vantor/res/GUIGame.csb", "./usr/share/vantor/res/Room/resume.png",
+          "./usr/share/applications/vantor.desktop", "./usr/share/icons/hicolor/256x256/apps/vantor.png",
+          "./usr/share/metainfo/org.vantor.Vantor.metainfo.xml"})
+        EXPECT_NE(contents.find(std::string(file) + "\n"), std::string::npos) << file;
+    EXPECT_EQ(contents.find("./usr/lib"), std::string::npos) << "nothing but the game goes in";
+
+    const std::string root = folder_.file("root");
+    shell("dpkg-deb -x '" + deb + "' '" + root + "'");
+    if (std::system("command -v appstreamcli >/dev/null") == 0) {
+        shell("appstreamcli validate --no-net '" + root +
+              "/usr/share/metainfo/org.vantor.Vantor.metainfo.xml'");
+    }
+    const std::string played =
+        shell("cd '" + folder_.path().string() + "' && env -u VANTOR_RESOURCES VANTOR_LOG=none '" + root +
+              "/usr/bin/vantor' --headless --no-render --script " + example("o-tower.jsonl") + " --pieces " +
+              os(28) + " --trace -");
+    EXPECT_EQ(lastLine(played), towerFinal(552, 0, 5, 11));
 }
 
 TEST_F(VantorProgramTest, WithoutADisplayTheWindowedGameSaysSoAndFails) {

@@ -1,7 +1,6 @@
 #include "Framework/Utils/GameLog.h"
 
 #include <cstdarg>
-#include <cstdio>
 #include <ctime>
 #include <string>
 
@@ -29,9 +28,7 @@ std::string GameLog::systime() {
     localtime_r(&now, &local);
     char buffer[80];
     const size_t length = std::strftime(buffer, sizeof buffer, "[%d-%m-%Y %H-%M-%S]", &local);
-    std::string text(buffer, length);
-    std::printf("%s\n", text.c_str());
-    return text;
+    return std::string(buffer, length);
 }
 
 std::string GameLog::fileName(const char* path) {

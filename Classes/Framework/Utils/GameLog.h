@@ -15,8 +15,8 @@ public:
     static void write(stage::LogLevel level, const char* file, long line, const char* function,
                       const char* format, ...) __attribute__((format(printf, 5, 6)));
 
-    /// The stamp in front of every line: the local time as "[%d-%m-%Y %H-%M-%S]", also written as
-    /// one line to standard output. `Utils::systime` is this.
+    /// The stamp in front of every line: the local time as "[%d-%m-%Y %H-%M-%S]".
+    /// `Utils::systime` is this.
     static std::string systime();
     /// The part of `path` after its last "/" or "\"; empty when there is none or the path ends with
     /// one, and for a null path. `Utils::fileName` is this.

@@ -35,8 +35,6 @@ std::string formatLocalNow(const char* format) {
     return std::string(buffer, length);
 }
 
-void printLine(const std::string& text) { std::printf("%s\n", text.c_str()); }
-
 bool isDigits(const std::string& text, size_t from, size_t count) {
     for (size_t i = from; i < from + count; ++i) {
         if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
@@ -113,9 +111,7 @@ int Utils::random(int min, int max) {
 }
 
 std::string Utils::saveLocalDate() {
-    std::string text = formatLocalNow("%d-%m-%Y");
-    printLine(text);
-    return text;
+    return formatLocalNow("%d-%m-%Y");
 }
 
 int Utils::compareLocalDate(const std::string& date) {

@@ -45,8 +45,7 @@ class Utils {
 public:
     Utils() = delete;
 
-    /// The local time as "[%d-%m-%Y %H-%M-%S]", e.g. "[20-12-2026 21-58-07]". Also writes it as one
-    /// line to standard output.
+    /// The local time as "[%d-%m-%Y %H-%M-%S]", e.g. "[20-12-2026 21-58-07]".
     static std::string systime();
 
     /// The part of `path` after its last "/" or "\"; empty when there is no separator or the path
@@ -64,8 +63,7 @@ public:
     /// seeded run repeats: r mod (max - min + 1) + min on unsigned values.
     static int random(int min, int max);
 
-    /// Today's local date as "%d-%m-%Y" (e.g. "05-03-2026"). Also writes it as one line to standard
-    /// output.
+    /// Today's local date as "%d-%m-%Y" (e.g. "05-03-2026").
     static std::string saveLocalDate();
 
     /// Compares a date written by `saveLocalDate` with today: 1 when it lies before today (or the

@@ -13,6 +13,7 @@
 #include "Game/View/ImageBrick.h"
 #include "Game/View/ImagePiece.h"
 #include "Game/View/LabelTimeCounter.h"
+#include "Game/View/PauseView.h"
 #include "Game/View/Spine2D.h"
 #include "Model/GameIds.h"
 #include "Model/Piece.h"
@@ -26,6 +27,7 @@
 #include "Stage/actions/Sequence.h"
 #include "Stage/actions/Spawn.h"
 #include "Stage/core/Engine.h"
+#include "Stage/scene/CachedLayer.h"
 #include "Stage/scene/Sprite.h"
 #include "Stage/ui/Button.h"
 #include "Stage/ui/ImageView.h"
@@ -42,6 +44,8 @@ const char* const kComboAtlas = "armature/Combo/zp_ident.atlas";
 const char* const kPerfectJson = "armature/Perfect/skeleton.json";
 const char* const kPerfectAtlas = "armature/Perfect/skeleton.atlas";
 const char* const kHoldPicture = "res/Room/hold.png";
+const char* const kPausePicture = "res/Room/1.png";
+const char* const kResumePicture = "res/Room/resume.png";
 const char* const kHoldOverPicture = "res/Room/disHold.png";
 const char* const kCountdownPictures[3] = {"res/Room/start3.png", "res/Room/start2.png",
                                            "res/Room/start1.png"};
@@ -268,6 +272,27 @@ void GUIGame::onButtonRelease(stage::Ref* sender, int tag) {
         default:
             break;
     }
+}
+
+void GUIGame::update(float dt) {
+    BaseLayer::update(dt);
+    // Paused by the pause button or P; the settings popup's pause is dimmed by its own backdrop.
+    const bool paused =
+        g_logic && g_logic->getGameState() == World::STATE_PAUSED && !getChildByTag(LayerMgr::kPopupTag);
+    if (paused != _pauseShown) showPause(paused);
+}
+
+void GUIGame::showPause(bool shown) {
+    _pauseShown = shown;
+    if (!_pauseView) {
+        const stage::Node* well = _board.cache() ? _board.cache()->getChildByName("imgWell") : nullptr;
+        const stage::Rect board =
+            well ? well->getBoundingBox() : stage::Rect(stage::Vec2::zero(), _background->getContentSize());
+        _pauseView = PauseView::create(board);
+        _background->addChild(_pauseView, -1);
+    }
+    _pauseView->setVisible(shown);
+    _pauseButton->loadTextureNormal(shown ? kResumePicture : kPausePicture);
 }
 
 void GUIGame::onBackKeyPress() {

@@ -18,6 +18,7 @@ class Sprite;
 }  // namespace stage
 
 class ImageBrick;
+class PauseView;
 class ImagePiece;
 
 /// The screen shown while playing (screen id 3, "res/GUIGame.csb").
@@ -150,8 +151,13 @@ public:
     const std::vector<ImageBrick*>& getPreviews() const { return _previews; }
     /// Row-clear effects playing now.
     int getRunningRowClears() const { return _runningRowClears; }
+    /// Each frame: shows the pause view while the game is paused with no popup over it.
+    void update(float dt) override;
+    bool isPauseShown() const { return _pauseShown; }
 
 private:
+    void showPause(bool shown);
+
     /// Called once at the end of every repaint that changed any cell or line: the board's cache
     /// shows the change from the next frame.
     void boardRepainted();
@@ -166,6 +172,10 @@ private:
     void onRowClearPlayed();
 
     stage::Button* _pauseButton = nullptr;
+    /// The dimmed board and its "PAUSED", made at the first pause; the pause button shows the
+    /// resume picture meanwhile.
+    PauseView* _pauseView = nullptr;
+    bool _pauseShown = false;
     stage::Button* _holdButton = nullptr;
     stage::Text* _pieceCountText = nullptr;
     stage::Text* _scoreText = nullptr;

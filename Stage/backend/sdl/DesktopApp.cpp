@@ -19,6 +19,7 @@
 #include "Stage/core/Engine.h"
 #include "Stage/core/Platform.h"
 #include "Stage/core/SteadyClock.h"
+#include "Stage/core/VirtualClock.h"
 #include "Stage/host/AdsLogger.h"
 #include "Stage/io/FileUtils.h"
 #include "Stage/render/Texture2D.h"
@@ -106,7 +107,8 @@ std::unique_ptr<DesktopApp> DesktopApp::open(const DesktopSettings& settings) {
 DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSettings& settings)
     : _window(std::move(window)),
       _input(Engine::instance().eventDispatcher(), [this] { return letterbox(); }),
-      _pacer(seconds(Engine::instance().animationInterval())) {
+      _pacer(seconds(Engine::instance().animationInterval())),
+      _watching(settings.watching) {
     s_appOpen = true;
     // Before anything reads the store.
     useThePreferenceFolder();
@@ -121,7 +123,11 @@ DesktopApp::DesktopApp(std::unique_ptr<DesktopWindow> window, const DesktopSetti
 
     Platform platform;
     // Real time, counted from now: the first frame's dt is not the time since the engine was made.
-    platform.clock = std::make_unique<SteadyClock>();
+    if (_watching) {
+        platform.clock = std::make_unique<VirtualClock>();
+    } else {
+        platform.clock = std::make_unique<SteadyClock>();
+    }
     platform.pictureDecoder = std::make_shared<SdlPictureCodec>();
     platform.fontRasterizer = std::make_shared<SdlFontRasterizer>();
     platform.keyboardDriver = std::make_shared<SdlKeyboardDriver>();
@@ -207,7 +213,7 @@ bool DesktopApp::runOnce() {
     _window->swap();
     // The browser paces its frames itself.
 #ifndef __EMSCRIPTEN__
-    if (!_window->hasVsync()) {
+    if (!_window->hasVsync() && !_watching) {
         _pacer.setInterval(seconds(engine.animationInterval()));
         std::this_thread::sleep_for(_pacer.waitAfterFrame(steadyNow()));
     }
@@ -216,7 +222,7 @@ bool DesktopApp::runOnce() {
 }
 
 void DesktopApp::handleEvent(const SDL_Event& event) {
-    if (_input.handle(event)) return;
+    if (_watching ? DesktopInput::isInput(event) : _input.handle(event)) return;
     if (event.type == SDL_QUIT) {
         close();
     } else if (event.type == SDL_WINDOWEVENT && event.window.windowID == _window->windowId()) {

@@ -20,6 +20,10 @@ struct DesktopSettings {
     WindowSettings window;
     /// SDL's audio driver for the sound ("dummy" plays silently); null lets SDL choose.
     const char* audioDriver = nullptr;
+    /// Watching, not playing (a replay): the frames move a virtual clock (one frame interval each,
+    /// or the step set on it), the caller paces them, and the player's mouse, touches and keys
+    /// reach nothing.
+    bool watching = false;
 };
 
 /// The desktop program around the engine: a window that shows the running scene, the mouse and
@@ -86,6 +90,7 @@ private:
     DesktopInput _input;
     FramePacer _pacer;
     FrameRenderer _frame;
+    bool _watching = false;
     bool _closed = false;
 };
 

@@ -41,6 +41,23 @@ bool isTouchpad(SDL_TouchID device) {
 DesktopInput::DesktopInput(EventDispatcher& dispatcher, LetterboxSource letterbox)
     : _dispatcher(dispatcher), _letterbox(std::move(letterbox)) {}
 
+bool DesktopInput::isInput(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEMOTION:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+            return true;
+        default:
+            return false;
+    }
+}
+
 bool DesktopInput::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:

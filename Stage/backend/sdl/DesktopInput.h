@@ -29,6 +29,8 @@ public:
 
     /// True when `event` was an input event this class handles (whether or not it led anywhere).
     bool handle(const SDL_Event& event);
+    /// Whether `event` is one `handle` takes.
+    static bool isInput(const SDL_Event& event);
     /// Ends every touch that is down as cancelled, at its last place (the window lost the user).
     void cancelTouches();
 

@@ -47,6 +47,15 @@ TEST_F(GenerateBrickTest, SameEngineSeedDealsTheSameKinds) {
     EXPECT_EQ(deal(first, 100), deal(second, 100));
 }
 
+// A replay of a game dealt in a browser is dealt again on the desktop: the kinds of a seed are
+// the same whatever standard library the program was built with. The 21 kinds of seed 2024, as
+// GCC's std::uniform_int_distribution dealt them.
+TEST_F(GenerateBrickTest, ASeedDealsTheSameKindsWithEveryStandardLibrary) {
+    seedEngine(2024);
+    GenerateBrick generator;
+    EXPECT_EQ(deal(generator, 21), (std::vector<int>{3, 0, 2, 1, 6, 4, 5, 2, 3, 0, 1, 6, 4, 2, 6, 4, 3, 5, 1, 0, 4}));
+}
+
 TEST_F(GenerateBrickTest, ForcedKindsComeFirstAndTheBagKeepsItsPlace) {
     seedEngine(99);
     GenerateBrick plain;

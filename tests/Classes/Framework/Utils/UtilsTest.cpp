@@ -140,8 +140,12 @@ TEST(UtilsDates, CompareLocalDateOrdersByYearThenMonthThenDay) {
     for (const auto& c : cases) EXPECT_EQ(Utils::compareLocalDate(c.date), c.expected) << '"' << c.date << '"';
 }
 
-TEST(UtilsSystime, FormatsTheLocalTimeInBrackets) {
+TEST(UtilsSystime, FormatsTheLocalTimeInBracketsAndPrintsNothing) {
+    // Each log line reads the time: printed on its own, it made a bare time stamp line per line.
+    testing::internal::CaptureStdout();
     const std::string text = Utils::systime();
+    Utils::saveLocalDate();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     // "[dd-mm-yyyy hh-mm-ss]"
     ASSERT_EQ(text.size(), 21u) << text;
     EXPECT_EQ(text.front(), '[');
