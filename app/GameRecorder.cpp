@@ -73,17 +73,15 @@ GameRecorder::GameRecorder(ModelObserver* next, Settings settings)
     engine.scheduler().schedule(this, [this](float) { onFrame(); });
     engine.eventDispatcher().setInputTap(
         [this](const stage::EventDispatcher::Input& input) { onInput(input); });
+    KeyBindings::setKeyTap([this](GameKey key, bool down) { recordKey(key, down); });
 }
 
 GameRecorder::~GameRecorder() {
     stage::Engine& engine = stage::Engine::instance();
+    KeyBindings::setKeyTap({});
     engine.eventDispatcher().setInputTap({});
     engine.scheduler().unschedule(this);
     s_active = nullptr;
-}
-
-GameRecorder* GameRecorder::active() {
-    return s_active;
 }
 
 std::string GameRecorder::folder() {

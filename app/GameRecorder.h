@@ -45,9 +45,6 @@ public:
     GameRecorder(const GameRecorder&) = delete;
     GameRecorder& operator=(const GameRecorder&) = delete;
 
-    /// The recorder alive now, if any.
-    static GameRecorder* active();
-
     void onCommand(int command, const Payload& payload) override;
     void onUIEvent(int event, const Payload& payload) override;
     /// A game key went down or up (`KeyBindings` tells).

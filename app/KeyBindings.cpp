@@ -10,9 +10,10 @@
 #include "Model/GameIds.h"
 #include "Model/World.h"
 #include "Stage/core/Engine.h"
-#include "app/GameRecorder.h"
 
 namespace {
+
+KeyBindings::KeyTap s_keyTap;
 
 bool playing() {
     return g_logic->getGameState() == World::STATE_PLAYING;
@@ -77,9 +78,13 @@ void KeyBindings::setRepeat(int dasMs, int arrMs) {
     _arrMs = std::clamp(arrMs, 0, MAX_REPEAT_MS);
 }
 
+void KeyBindings::setKeyTap(KeyTap tap) {
+    s_keyTap = std::move(tap);
+}
+
 void KeyBindings::keyDown(GameKey key, bool repeat) {
     if (repeat) return;
-    if (GameRecorder* recorder = GameRecorder::active()) recorder->recordKey(key, true);
+    if (s_keyTap) s_keyTap(key, true);
     switch (key) {
         case GameKey::Left:
         case GameKey::Right:
@@ -114,7 +119,7 @@ void KeyBindings::keyDown(GameKey key, bool repeat) {
 }
 
 void KeyBindings::keyUp(GameKey key) {
-    if (GameRecorder* recorder = GameRecorder::active()) recorder->recordKey(key, false);
+    if (s_keyTap) s_keyTap(key, false);
     if (key == GameKey::Left || key == GameKey::Right) {
         (key == GameKey::Left ? _leftHeld : _rightHeld) = false;
         // The other side, still held, takes over from the start of its delay.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ public:
     /// The names scripts give the keys: "left", "right", "up", "down", "space", "c", "p".
     static std::optional<GameKey> keyFromName(std::string_view name);
     static std::string_view nameOf(GameKey key);
+
+    /// Hears every key that goes down or up, before it acts (a replay's recorder); none: `{}`.
+    using KeyTap = std::function<void(GameKey key, bool down)>;
+    static void setKeyTap(KeyTap tap);
 
     KeyBindings();
     ~KeyBindings();
