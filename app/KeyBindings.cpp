@@ -66,7 +66,7 @@ std::string_view KeyBindings::nameOf(GameKey key) {
 }
 
 KeyBindings::KeyBindings() {
-    stage::Engine::instance().scheduler().schedule(this, [this](float dt) { update(dt); });
+    stage::Engine::instance().scheduler().schedule(this, [this](float dt) { repeatHeldSide(dt); });
 }
 
 KeyBindings::~KeyBindings() {
@@ -92,7 +92,7 @@ void KeyBindings::keyDown(GameKey key, bool repeat) {
             _side = key;
             _heldSeconds = 0.0;
             _repeats = 0;
-            move(key);
+            moveSide(key);
             break;
         case GameKey::Up:
             if (pieceCanMove()) sendAction(GameAction::ROTATE);
@@ -145,7 +145,7 @@ void KeyBindings::releaseAll() {
     if (_softDropping) keyUp(GameKey::Down);
 }
 
-void KeyBindings::update(float dt) {
+void KeyBindings::repeatHeldSide(float dt) {
     if (!_side) return;
     _heldSeconds += dt;
     const double held = _heldSeconds * 1000.0;
@@ -153,11 +153,11 @@ void KeyBindings::update(float dt) {
     // Repeats due by now: one at the delay, then one per rate.
     const int due = _arrMs == 0 ? _repeats + kMaxMovesPerFrame
                                 : 1 + static_cast<int>(std::floor((held - _dasMs) / _arrMs));
-    for (int moves = 0; _repeats < due && moves < kMaxMovesPerFrame; ++moves, ++_repeats) move(*_side);
+    for (int moves = 0; _repeats < due && moves < kMaxMovesPerFrame; ++moves, ++_repeats) moveSide(*_side);
     // A slow frame does not bank moves for later.
     _repeats = std::max(_repeats, due);
 }
 
-void KeyBindings::move(GameKey side) {
+void KeyBindings::moveSide(GameKey side) {
     if (pieceCanMove()) sendAction(side == GameKey::Left ? GameAction::MOVE_LEFT : GameAction::MOVE_RIGHT);
 }

@@ -69,8 +69,8 @@ public:
 
 private:
     /// One frame of `dt` seconds: the held side's moves that fell due.
-    void update(float dt);
-    void move(GameKey side);
+    void repeatHeldSide(float dt);
+    void moveSide(GameKey side);
 
     /// Down started a soft drop that its release has not yet ended.
     bool _softDropping = false;
