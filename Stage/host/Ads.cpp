@@ -78,8 +78,10 @@ bool Ads::cache(const std::string& placement) {
 bool Ads::accepts(const char* request, const std::string& placement) const {
     const bool known = std::find(kPlacements.begin(), kPlacements.end(), placement) != kPlacements.end();
     const char* refusal = !known ? "it is not a placement" : !_started ? "the kit is not started" : nullptr;
+    // A kit that is off said so once when it stayed off; each request it then refuses is routine.
     if (refusal)
-        STAGE_LOG(LogLevel::Warning, "ads: cannot %s \"%s\": %s", request, placement.c_str(), refusal);
+        STAGE_LOG(known ? LogLevel::Info : LogLevel::Warning, "ads: cannot %s \"%s\": %s", request,
+                  placement.c_str(), refusal);
     return refusal == nullptr;
 }
 

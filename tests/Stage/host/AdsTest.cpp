@@ -112,7 +112,7 @@ TEST_F(AdsTest, PlacementsAreShownHiddenAndCachedByName) {
         LogCapture log;
         EXPECT_FALSE(ads().show("interstitial"));
         EXPECT_FALSE(ads().cache("Banner"));
-        EXPECT_EQ(log.lines().size(), 2u);
+        EXPECT_EQ(log.countAt(stage::LogLevel::Warning), 2) << "a name that is no placement is a mistake";
     }
     const std::vector<std::pair<Kind, std::string>> expected = {
         {Kind::Start, ""},      {Kind::Show, "banner"}, {Kind::Show, "fullscreen"},
@@ -160,7 +160,9 @@ TEST_F(AdsTest, NothingIsRequestedBeforeTheKitStarts) {
     EXPECT_FALSE(ads().show("banner"));
     EXPECT_FALSE(ads().hide("banner"));
     EXPECT_FALSE(ads().cache("video"));
-    EXPECT_EQ(log.lines().size(), 3u);
+    // Said at the info level: the player's terminal already heard that ads stay off.
+    EXPECT_EQ(log.countAt(stage::LogLevel::Info), 3);
+    EXPECT_EQ(log.countAt(stage::LogLevel::Warning), 0);
     EXPECT_TRUE(recorder_->requests().empty());
 }
 
