@@ -296,16 +296,20 @@ def test_tap_rotates(run):
     run.shot("after-tap")
 
 
-def test_swipe_down_hard_drops(run):
-    print("a swipe down drops the piece to the bottom")
+def swipe_down(run):
+    """A flick: down by 100 points and off the screen within one frame of the game, so that the
+    game cannot take it for the slow drag that starts a soft drop."""
     start = board_point()
-    since = run.mark()
-    # A flick: down by 100 points and off the screen within one frame of the game, so that the
-    # game cannot take it for the slow drag that starts a soft drop.
     end = (start[0], start[1] + 100 / POINTS_PER_CSS_PIXEL)
     run.page.send_together([run.page.touch_command("touchStart", [start]),
                             run.page.touch_command("touchMove", [end]),
                             run.page.touch_command("touchEnd", [])])
+
+
+def test_swipe_down_hard_drops(run):
+    print("a swipe down drops the piece to the bottom")
+    since = run.mark()
+    swipe_down(run)
     run.wait_logged("the hard drop", rf"do action {HARD_DROP} success\b", since)
     run.wait_logged("the next piece", r"processNextBrick \d+", since)
     run.page.pump(0.5)
@@ -320,11 +324,16 @@ CLOSE_BUTTON = css(POPUP_CORNER[0] + 505, POPUP_CORNER[1] + 445)
 STORE = "/libsdl/vantor/vantor/store.json"
 
 
+def page_file(run, path):
+    """A text file of the page's file system, or None when it is not there."""
+    return run.page.evaluate(
+        f"(() => {{ try {{ return FS.readFile('{path}', {{encoding: 'utf8'}}); }} catch (e) {{ return null; }} }})()")
+
+
 def stored_music(run):
     """The music switch as the game last saved it into the browser's storage (its settings record
     is a JSON text under one key of the store's file), or None when nothing is saved."""
-    text = run.page.evaluate(
-        f"(() => {{ try {{ return FS.readFile('{STORE}', {{encoding: 'utf8'}}); }} catch (e) {{ return null; }} }})()")
+    text = page_file(run, STORE)
     for value in (json.loads(text) if text else {}).values():
         try:
             record = json.loads(value)
