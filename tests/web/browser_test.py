@@ -331,6 +331,8 @@ def test_swipe_down_hard_drops(run):
 LAST_REPLAY = "/libsdl/vantor/vantor/replays/last.jsonl"
 # Hard drops enough to stack the board to its top, with room to spare.
 MOST_DROPS = 60
+# Seconds the native program may take over a replay of a short game, debug build, on a busy machine.
+NATIVE_TIMEOUT = 300
 
 
 def replay_over(run):
@@ -343,8 +345,12 @@ def play_natively(run, replay, name):
     """The native program's final trace line for a replay, headless and without pictures, and the
     trace's bytes."""
     trace = os.path.join(run.out, name)
-    done = subprocess.run([run.native, "--headless", "--no-render", "--replay", replay, "--trace", trace],
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=600)
+    command = [run.native, "--headless", "--no-render", "--replay", replay, "--trace", trace]
+    try:
+        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                              timeout=NATIVE_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise AssertionError(f"{' '.join(command)} did not end within {NATIVE_TIMEOUT} s") from None
     assert done.returncode == 0, f"{run.native} --replay {replay} failed ({done.returncode}): {done.stderr[-2000:]}"
     with open(trace, "rb") as f:
         data = f.read()
@@ -382,7 +388,8 @@ def test_replay_plays_the_same_natively(run):
     assert (best > 0) == (cleared > 0), f"{cleared} rows cleared, yet the store's best score is {best}"
 
     replay = os.path.join(run.out, "last.jsonl")
-    with open(replay, "w") as f:
+    # Its bytes as the page wrote them.
+    with open(replay, "w", encoding="utf-8", newline="") as f:
         f.write(text)
     header = json.loads(text.split("\n", 1)[0])
     final, first = play_natively(run, replay, "replay-trace-1.jsonl")
