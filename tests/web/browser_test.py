@@ -5,8 +5,9 @@ device pixels per CSS pixel, touch only. Run by scripts/test-web.sh; it serves b
 Steps, each with a screenshot in --out: the first visit over a 9 Mbit/s connection, with its loading
 bar, the bytes on the wire before the logo and in all, and the time to the game screen; the logo
 and loading screens pass and the game screen appears; a drag moves the falling piece one column
-per 44 design points; a tap rotates it; a swipe down drops it; the settings popup turns the music
-off and the choice is still there after a reload. Then the server's compressed answers, the
+per 44 design points; a tap rotates it; a swipe down drops it; hard drops end the game, and the
+native program (--vantor) plays its replay from the page's storage to the same end, twice alike;
+the settings popup turns the music off and the choice is still there after a reload. Then the server's compressed answers, the
 manifest and its icons, the quiet log without ?log=info, a browser without IndexedDB or with one
 that fails, a start that fails, landscape loaded and rotated into, a new build's service worker
 replacing the old cache, and a reload with the server stopped. The browser's console must show no error throughout (but in the start made to fail).
@@ -22,6 +23,7 @@ import json
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -43,6 +45,8 @@ COLUMN_POINTS = 44
 MOVE_RIGHT = 1
 HARD_DROP = 6
 ROTATE = 7
+# The pieces' letters, by kind (app/KindLetters.h), as the trace's board shows them.
+KIND_LETTERS = "IJLOSTZ"
 
 # How long the game may take to reach a state, in seconds of real time (SwiftShader is slow).
 START_TIMEOUT = 90
@@ -57,6 +61,9 @@ IN_ALL_LIMIT = 2_800_000
 LATE_FILES = ("sound/VantorA.mp3", "sound/VantorB.mp3")
 # The info lines the game logs at every start and while it plays.
 GAME_LINE = r"processNextBrick \d+"
+# The line of the game's end, and of each piece locked: rows cleared, two streaks, the stack's height.
+GAME_OVER_LINE = r"\): endGame$"
+LOCK_LINE = r"processLockBrick (\d+) - (\d+) - (-?\d+) - (\d+)$"
 
 
 def css(x_points, y_points):
@@ -71,6 +78,10 @@ class Run:
         # The game's info lines tell the test what it does.
         self.url = server.url + "?log=info"
         self.out = out
+        # The native program that plays the page's replays again (--vantor).
+        self.native = None
+        # The console's message number at the last page load: the run's log starts there.
+        self.loaded = 0
         self.shots = 0
         # Indexes of the console messages of the start made to fail on purpose: errors expected.
         self.expected_errors = range(0)
@@ -97,6 +108,7 @@ class Run:
 
     def open(self, url=None):
         page = self.page
+        self.loaded = self.mark()
         page.send("Page.navigate", url=url or self.url)
         page.wait_for("the page's script", lambda: page.evaluate("typeof Module === 'object'"), STEP_TIMEOUT)
 
@@ -296,20 +308,110 @@ def test_tap_rotates(run):
     run.shot("after-tap")
 
 
-def test_swipe_down_hard_drops(run):
-    print("a swipe down drops the piece to the bottom")
+def swipe_down(run):
+    """A flick: down by 100 points and off the screen within one frame of the game, so that the
+    game cannot take it for the slow drag that starts a soft drop."""
     start = board_point()
-    since = run.mark()
-    # A flick: down by 100 points and off the screen within one frame of the game, so that the
-    # game cannot take it for the slow drag that starts a soft drop.
     end = (start[0], start[1] + 100 / POINTS_PER_CSS_PIXEL)
     run.page.send_together([run.page.touch_command("touchStart", [start]),
                             run.page.touch_command("touchMove", [end]),
                             run.page.touch_command("touchEnd", [])])
+
+
+def test_swipe_down_hard_drops(run):
+    print("a swipe down drops the piece to the bottom")
+    since = run.mark()
+    swipe_down(run)
     run.wait_logged("the hard drop", rf"do action {HARD_DROP} success\b", since)
     run.wait_logged("the next piece", r"processNextBrick \d+", since)
     run.page.pump(0.5)
     run.shot("after-swipe")
+
+
+LAST_REPLAY = "/libsdl/vantor/vantor/replays/last.jsonl"
+# Hard drops enough to stack the board to its top, with room to spare.
+MOST_DROPS = 60
+# Seconds the native program may take over a replay of a short game, debug build, on a busy machine.
+NATIVE_TIMEOUT = 300
+
+
+def replay_over(run):
+    """The last game's replay in the page's file system, once it is of a game that ended."""
+    text = page_file(run, LAST_REPLAY)
+    return text if text and json.loads(text.split("\n", 1)[0]).get("over") is True else None
+
+
+def play_natively(run, replay, name):
+    """The native program's final trace line for a replay, headless and without pictures, and the
+    trace's bytes."""
+    trace = os.path.join(run.out, name)
+    command = [run.native, "--headless", "--no-render", "--replay", replay, "--trace", trace]
+    try:
+        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                              timeout=NATIVE_TIMEOUT)
+    except subprocess.TimeoutExpired:
+        raise AssertionError(f"{' '.join(command)} did not end within {NATIVE_TIMEOUT} s") from None
+    assert done.returncode == 0, f"{run.native} --replay {replay} failed ({done.returncode}): {done.stderr[-2000:]}"
+    with open(trace, "rb") as f:
+        data = f.read()
+    lines = data.decode().splitlines()
+    assert lines and lines[-1].startswith('{"final"'), f"the trace {trace} does not end with the game's state"
+    return json.loads(lines[-1])["final"], data
+
+
+def test_replay_plays_the_same_natively(run):
+    print("the game played to its end leaves its replay in the page's storage, and the native program "
+          "plays it to the same end")
+    # Hard drops at the spawn point stack the pieces up to the top.
+    for _ in range(MOST_DROPS):
+        if run.logged(GAME_OVER_LINE, run.loaded):
+            break
+        since = run.mark()
+        swipe_down(run)
+        run.page.wait_for("the drop and the next piece or the end", lambda: run.logged(
+            rf"do action {HARD_DROP} success\b", since) and run.logged(rf"{GAME_LINE}|{GAME_OVER_LINE}", since),
+            STEP_TIMEOUT)
+    assert run.logged(GAME_OVER_LINE, run.loaded), f"{MOST_DROPS} hard drops did not end the game"
+    run.page.wait_for("the replay of the game that ended", lambda: replay_over(run), STEP_TIMEOUT)
+    text = replay_over(run)
+    run.page.pump(1.0)
+    run.shot("game-over")
+    # What the page said of its game: its pieces, the rows it cleared and the stack it left, from
+    # the game's log; its score from the store, where a game that scored is the first best.
+    dealt = [int(line.rsplit(" ", 1)[1]) for line in run.logged(GAME_LINE, run.loaded)]
+    pieces = len(dealt)
+    locks = [tuple(int(n) for n in re.search(LOCK_LINE, line).groups()) for line in run.logged(LOCK_LINE, run.loaded)]
+    assert locks, "the game's log shows no piece locked"
+    cleared = sum(lock[0] for lock in locks)
+    store = page_file(run, STORE)
+    best = int(json.loads(store).get("best_score_vantor", "0")) if store else 0
+    assert (best > 0) == (cleared > 0), f"{cleared} rows cleared, yet the store's best score is {best}"
+
+    replay = os.path.join(run.out, "last.jsonl")
+    # Its bytes as the page wrote them.
+    with open(replay, "w", encoding="utf-8", newline="") as f:
+        f.write(text)
+    header = json.loads(text.split("\n", 1)[0])
+    final, first = play_natively(run, replay, "replay-trace-1.jsonl")
+    _, second = play_natively(run, replay, "replay-trace-2.jsonl")
+    run.figures["replay"] = {"bytes": len(text.encode()), "frames": header["frames"], "score": header["score"],
+                             "pieces": pieces, "rows_cleared": cleared}
+    print(f"  replay: {len(text.encode())} bytes, {header['frames']} frames, {pieces} pieces, score "
+          f"{header['score']}; the native program ends at frame {final['frame']}, {final['pieceCount']} "
+          f"pieces, score {final['score']}")
+    assert first == second, "the native program's two plays of the replay gave different traces"
+    played = {"score": best, "pieceCount": pieces, "stackHeight": locks[-1][3], "frame": header["frames"]}
+    replayed = {key: final[key] for key in played}
+    assert replayed == played, f"the page's game ended at {played}, its replay natively at {replayed}"
+    assert header["score"] == best, f"the replay's header says score {header['score']}, the page {best}"
+    if not cleared:
+        # Every piece dealt lies on the board whole: its kind's letter, four cells each.
+        cells = {letter: "".join(final["board"]).count(letter) for letter in KIND_LETTERS}
+        locked = {letter: 4 * dealt.count(kind) for kind, letter in enumerate(KIND_LETTERS)}
+        assert cells == locked, f"the page dealt the pieces {locked} (cells by kind), the replay's board holds {cells}"
+    run.figures["replay"]["matched"] = True
+    # The next steps play on from the game screen.
+    run.open_game(what="a new game after the game over")
 
 
 SETTING_BUTTON = css(0.922778 * 720, 0.921875 * 1280)
@@ -320,11 +422,16 @@ CLOSE_BUTTON = css(POPUP_CORNER[0] + 505, POPUP_CORNER[1] + 445)
 STORE = "/libsdl/vantor/vantor/store.json"
 
 
+def page_file(run, path):
+    """A text file of the page's file system, or None when it is not there."""
+    return run.page.evaluate(
+        f"(() => {{ try {{ return FS.readFile('{path}', {{encoding: 'utf8'}}); }} catch (e) {{ return null; }} }})()")
+
+
 def stored_music(run):
     """The music switch as the game last saved it into the browser's storage (its settings record
     is a JSON text under one key of the store's file), or None when nothing is saved."""
-    text = run.page.evaluate(
-        f"(() => {{ try {{ return FS.readFile('{STORE}', {{encoding: 'utf8'}}); }} catch (e) {{ return null; }} }})()")
+    text = page_file(run, STORE)
     for value in (json.loads(text) if text else {}).values():
         try:
             record = json.loads(value)
@@ -680,7 +787,11 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--root", required=True, help="the web build's folder, which the test serves")
     parser.add_argument("--out", required=True, help="folder for the screenshots and the browser's log")
+    parser.add_argument("--vantor", required=True, help="the native program, which plays the page's replay again")
     args = parser.parse_args()
+    if not (os.path.isfile(args.vantor) and os.access(args.vantor, os.X_OK)):
+        print(f"browser test: no native program at {args.vantor} to play the page's replay again", file=sys.stderr)
+        return 1
 
     chromium = devtools.find_chromium()
     if chromium is None:
@@ -697,11 +808,13 @@ def main():
                   deviceScaleFactor=2, mobile=True, screenOrientation={"type": "portraitPrimary", "angle": 0})
         page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         run = Run(page, server, args.out)
+        run.native = os.path.abspath(args.vantor)
         steps = [test_first_visit, test_program_starts]
         # The swipe comes first, on the game's first piece, so that the drag and the tap play the
         # next one from the top of the board, however slowly a software-rendered page draws.
         game_steps = [test_game_screen_appears, test_swipe_down_hard_drops,
-                      test_drag_moves_one_column_per_44_points, test_tap_rotates, test_settings_survive_a_reload,
+                      test_drag_moves_one_column_per_44_points, test_tap_rotates, test_replay_plays_the_same_natively,
+                      test_settings_survive_a_reload,
                       test_compressed_responses, test_manifest_and_icons, test_quiet_by_default,
                       test_without_indexeddb, test_a_failed_start_says_why, test_landscape_loaded_and_rotated,
                       test_a_new_build_replaces_the_cache, test_offline_after_one_visit]
