@@ -19,7 +19,6 @@
 #include "Stage/host/DesktopHostMethods.h"
 #include "Stage/host/HostBridge.h"
 #include "Stage/io/KeyValueStore.h"
-#include "app/Replay.h"
 #include "app/RunSetup.h"
 #include "app/ScriptPlayer.h"
 
@@ -64,16 +63,7 @@ int DesktopRun::run(const ProgramOptions& given) {
     chooseLogLevel(given);
     ProgramOptions options = given;
     std::vector<ScriptStep> steps;
-    if (!options.replay.empty()) {
-        std::string problem;
-        std::optional<Replay> replay = Replay::readFile(options.replay, problem);
-        if (!replay) {
-            std::cerr << "vantor: " << options.replay << ": " << problem << "\n";
-            return 2;
-        }
-        replay->header.applyTo(options);
-        steps = std::move(replay->steps);
-    }
+    if (!RunSetup::takeReplay(options, steps)) return 2;
     std::unique_ptr<DesktopRun> game = start(options);
     if (!game) return 1;
     if (!options.replay.empty()) {

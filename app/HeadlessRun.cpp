@@ -26,7 +26,6 @@
 #include "Stage/render/TextureCache.h"
 #include "app/GameRecorder.h"
 #include "app/KeyBindings.h"
-#include "app/Replay.h"
 #include "app/RunSetup.h"
 #include "app/ScriptPlayer.h"
 #include "app/ScriptReader.h"
@@ -238,16 +237,8 @@ private:
 int HeadlessRun::run(const ProgramOptions& given, Driver* driver) {
     ProgramOptions options = given;
     std::vector<ScriptStep> steps;
-    if (!options.replay.empty()) {
-        std::string problem;
-        std::optional<Replay> replay = Replay::readFile(options.replay, problem);
-        if (!replay) {
-            std::cerr << "vantor: " << options.replay << ": " << problem << "\n";
-            return 2;
-        }
-        replay->header.applyTo(options);
-        steps = std::move(replay->steps);
-    } else if (!options.script.empty()) {
+    if (!RunSetup::takeReplay(options, steps)) return 2;
+    if (options.replay.empty() && !options.script.empty()) {
         ScriptError error;
         std::optional<std::vector<ScriptStep>> read = ScriptReader::readFile(options.script, error);
         if (!read) {

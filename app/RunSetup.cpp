@@ -1,6 +1,7 @@
 #include "app/RunSetup.h"
 
 #include <iostream>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "Stage/core/Engine.h"
 #include "Stage/io/FileUtils.h"
 #include "app/KindLetters.h"
+#include "app/Replay.h"
 #include "app/ResourceFolder.h"
 
 namespace {
@@ -21,6 +23,19 @@ uint32_t s_seed = 0;
 
 uint32_t RunSetup::seed() {
     return s_seed;
+}
+
+bool RunSetup::takeReplay(ProgramOptions& options, std::vector<ScriptStep>& steps) {
+    if (options.replay.empty()) return true;
+    std::string problem;
+    std::optional<Replay> replay = Replay::readFile(options.replay, problem);
+    if (!replay) {
+        std::cerr << "vantor: " << options.replay << ": " << problem << "\n";
+        return false;
+    }
+    replay->header.applyTo(options);
+    steps = std::move(replay->steps);
+    return true;
 }
 
 bool RunSetup::apply(const ProgramOptions& options) {
