@@ -154,9 +154,9 @@ def actions_done(run, action, since):
     return len(run.logged(rf"do action {action} success\b", since))
 
 
-def lit_fraction(run, png_path):
-    """The share of a screenshot's pixels that are not (nearly) black, counted by the page itself
-    (Python's standard library decodes no PNG)."""
+def measure_screenshot(run, png_path, body):
+    """Runs the JavaScript `body` in the page over a screenshot's `picture` and RGBA `pixels` and
+    returns what it returns (Python's standard library decodes no PNG)."""
     with open(png_path, "rb") as f:
         data = base64.b64encode(f.read()).decode()
     return run.page.evaluate(f"""(async () => {{
@@ -166,12 +166,18 @@ def lit_fraction(run, png_path):
         const context = canvas.getContext('2d');
         context.drawImage(picture, 0, 0);
         const pixels = context.getImageData(0, 0, picture.width, picture.height).data;
-        let lit = 0;
-        for (let i = 0; i < pixels.length; i += 4) {{
-            if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 48) lit++;
-        }}
-        return lit / (pixels.length / 4);
+        {body}
     }})()""")
+
+
+def lit_fraction(run, png_path):
+    """The share of a screenshot's pixels that are not (nearly) black."""
+    return measure_screenshot(run, png_path, """
+        let lit = 0;
+        for (let i = 0; i < pixels.length; i += 4) {
+            if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 48) lit++;
+        }
+        return lit / (pixels.length / 4);""")
 
 
 def is_late(request):
@@ -643,26 +649,17 @@ LANDSCAPE = (844, 390)
 
 def lit_columns(run, png_path):
     """The first and last column of a screenshot with lit pixels in more than a tenth of its rows."""
-    with open(png_path, "rb") as f:
-        data = base64.b64encode(f.read()).decode()
-    return run.page.evaluate(f"""(async () => {{
-        const blob = await (await fetch('data:image/png;base64,{data}')).blob();
-        const picture = await createImageBitmap(blob);
-        const canvas = new OffscreenCanvas(picture.width, picture.height);
-        const context = canvas.getContext('2d');
-        context.drawImage(picture, 0, 0);
-        const pixels = context.getImageData(0, 0, picture.width, picture.height).data;
+    return measure_screenshot(run, png_path, """
         const lit = [];
-        for (let x = 0; x < picture.width; x++) {{
+        for (let x = 0; x < picture.width; x++) {
             let count = 0;
-            for (let y = 0; y < picture.height; y++) {{
+            for (let y = 0; y < picture.height; y++) {
                 const i = 4 * (y * picture.width + x);
                 if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 48) count++;
-            }}
+            }
             if (count > picture.height / 10) lit.push(x);
-        }}
-        return lit.length ? [lit[0], lit[lit.length - 1], picture.width] : null;
-    }})()""")
+        }
+        return lit.length ? [lit[0], lit[lit.length - 1], picture.width] : null;""")
 
 
 def set_viewport(run, width, height):
