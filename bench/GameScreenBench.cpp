@@ -598,6 +598,24 @@ void emptyAllButFallingPiece() {
     }
 }
 
+/// Touches that place the falling piece, an O, on the next of the five column pairs (so every
+/// five fill two rows): a tap turns it at once, a sideways swipe moves it, and a short swipe down,
+/// at the frame `dropAt(sideways moves)` gives, drops it. Nothing when no piece is falling.
+template <typename DropAt>
+void placeNextO(stage::InputQueue& input, DropAt dropAt) {
+    constexpr float kStep = 50;  // a sideways swipe of more than 44 points moves one column
+    const stage::Vec2 finger(360, 700);
+    const int column = fallingPieceColumn();
+    if (column <= 0) return;
+    const int moves = 1 + 2 * (g_logic->getPieceCount() % 5) - column;
+    input.tap(0, finger, 0);
+    const int sideways = std::abs(moves);
+    if (sideways > 0) {
+        input.swipe(0, finger, finger + stage::Vec2(kStep * static_cast<float>(moves), 0), 3, sideways);
+    }
+    input.swipe(0, finger, finger - stage::Vec2(0, 2 * kStep), dropAt(sideways), 1);
+}
+
 /// Frames of the whole app without rendering, a game in progress, driven by touches. Every 30
 /// frames the falling piece (an O each time) is turned by a tap, swiped sideways to the next of
 /// the five column pairs and hard-dropped by a short swipe down, so every five pieces fill two
@@ -608,8 +626,6 @@ void BM_HeadlessFrames(benchmark::State& state) {
     if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
     constexpr int kCycleFrames = 30;
     constexpr int kCycles = 100;
-    constexpr float kStep = 50;  // a sideways swipe of more than 44 points moves one column
-    const stage::Vec2 finger(360, 700);
     stage::InputQueue& input = g.backend->input();
     double seconds = 0;
     double frames = 0;
@@ -628,17 +644,7 @@ void BM_HeadlessFrames(benchmark::State& state) {
         state.ResumeTiming();
         const auto start = Clock::now();
         for (int cycle = 0; cycle < kCycles; ++cycle) {
-            const int column = fallingPieceColumn();
-            if (column > 0) {
-                const int moves = 1 + 2 * (g_logic->getPieceCount() % 5) - column;
-                input.tap(0, finger, 0);
-                const int sideways = std::abs(moves);
-                if (sideways > 0) {
-                    input.swipe(0, finger, finger + stage::Vec2(kStep * static_cast<float>(moves), 0), 3,
-                                sideways);
-                }
-                input.swipe(0, finger, finger - stage::Vec2(0, 2 * kStep), 6 + sideways, 1);
-            }
+            placeNextO(input, [](int sideways) { return 6 + sideways; });
             g.backend->stepFrames(kCycleFrames);
         }
         seconds += std::chrono::duration<double>(Clock::now() - start).count();
@@ -670,8 +676,6 @@ void BM_PlayedGame(benchmark::State& state) {
     if (!g.error.empty()) return state.SkipWithError(g.error.c_str());
     const int level = static_cast<int>(state.range(0));
     constexpr int kFrames = 3600, kCycleFrames = 60, kDropAt = 40;
-    constexpr float kStep = 50;  // a sideways swipe of more than 44 points moves one column
-    const stage::Vec2 finger(360, 700);
     stage::InputQueue& input = g.backend->input();
     FrameTimes total, valid, redraws, redrawSteps, redrawDraws, step, list, draw, swap;
     int redrawn = 0;
@@ -684,19 +688,7 @@ void BM_PlayedGame(benchmark::State& state) {
     if (piecesBefore < 0) return state.SkipWithError("the game did not start again");
     for (auto _ : state) {
         for (int frame = 0; frame < kFrames; ++frame) {
-            if (frame % kCycleFrames == 0) {
-                const int column = fallingPieceColumn();
-                if (column > 0) {
-                    const int moves = 1 + 2 * (g_logic->getPieceCount() % 5) - column;
-                    input.tap(0, finger, 0);
-                    const int sideways = std::abs(moves);
-                    if (sideways > 0) {
-                        input.swipe(0, finger, finger + stage::Vec2(kStep * static_cast<float>(moves), 0), 3,
-                                    sideways);
-                    }
-                    input.swipe(0, finger, finger - stage::Vec2(0, 2 * kStep), kDropAt, 1);
-                }
-            }
+            if (frame % kCycleFrames == 0) placeNextO(input, [](int) { return kDropAt; });
             const FrameSplit split = playFrame(g);
             total.add(split.total());
             step.add(split.step);
