@@ -131,6 +131,9 @@ bool SdlBaseline::load(const stage::DrawList& list, const stage::Rect& visibleAr
         Command copy;
         copy.texture = command.texture ? made.at(command.texture) : nullptr;
         copy.blend = sdlBlend(command.blend);
+        // The list counts pixel rows from the bottom, SDL from the top.
+        copy.clip = {command.clip.x, _height - command.clip.y - command.clip.height, command.clip.width,
+                     command.clip.height};
         for (uint32_t i = 0; i < command.indexCount; ++i) {
             copy.indices.push_back(
                 static_cast<int>(command.baseVertex + list.indices()[command.firstIndex + i]));
@@ -143,10 +146,17 @@ bool SdlBaseline::load(const stage::DrawList& list, const stage::Rect& visibleAr
 }
 
 void SdlBaseline::drawFrame() {
+    SDL_RenderSetClipRect(_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
+    const SDL_Rect* clipped = nullptr;
     for (const Command& command : _commands) {
+        const SDL_Rect* clip = command.clip.w > 0 && command.clip.h > 0 ? &command.clip : nullptr;
+        if (clip != clipped && !(clip && clipped && SDL_RectEquals(clip, clipped))) {
+            SDL_RenderSetClipRect(_renderer, clip);
+            clipped = clip;
+        }
         if (command.texture) {
             SDL_SetTextureBlendMode(command.texture, command.blend);
         } else {

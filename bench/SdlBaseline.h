@@ -54,6 +54,8 @@ private:
         SDL_Texture* texture = nullptr;
         SDL_BlendMode blend = SDL_BLENDMODE_NONE;
         std::vector<int> indices;
+        /// The command's clip in the window's pixels, rows from the top; none without a size.
+        SDL_Rect clip{0, 0, 0, 0};
     };
 
     SDL_Window* _window = nullptr;

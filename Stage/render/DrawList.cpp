@@ -1,6 +1,8 @@
 #include "Stage/render/DrawList.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "Stage/math/ColorMath.h"
 #include "Stage/render/Texture2D.h"
@@ -17,12 +19,27 @@ void DrawList::clear() {
     _vertices.clear();
     _indices.clear();
     _passes.clear();
+    _clip = {};
+    _hasClippedCommands = false;
 }
 
 void DrawList::setTargetPixels(const Rect& area, int width, int height) {
     _targetArea = area;
     _targetWidth = width;
     _targetHeight = height;
+}
+
+PixelBox DrawList::pixelsCovering(const Rect& area) const {
+    if (!hasTargetPixels()) return {};
+    const float pointsX = _targetArea.size.width / static_cast<float>(_targetWidth);
+    const float pointsY = _targetArea.size.height / static_cast<float>(_targetHeight);
+    const int x0 = std::max(0, static_cast<int>(std::floor((area.getMinX() - _targetArea.getMinX()) / pointsX)));
+    const int y0 = std::max(0, static_cast<int>(std::floor((area.getMinY() - _targetArea.getMinY()) / pointsY)));
+    const int x1 = std::min(_targetWidth, static_cast<int>(std::ceil((area.getMaxX() - _targetArea.getMinX()) / pointsX)));
+    const int y1 =
+        std::min(_targetHeight, static_cast<int>(std::ceil((area.getMaxY() - _targetArea.getMinY()) / pointsY)));
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 void DrawList::addPass(const OffscreenPass& pass) {
@@ -49,10 +66,12 @@ void DrawList::addTriangles(const Texture2D* texture, const ShaderProgram* shade
         const DrawCommand& last = _commands.back();
         const bool reachable = vertexStart + vertexCount - last.baseVertex <= kMaxVerticesPerCommand;
         if (reachable) baseVertex = last.baseVertex;
-        extendsLast = reachable && last.texture == drawn && last.shader == shader && last.blend == blend;
+        extendsLast = reachable && last.texture == drawn && last.shader == shader && last.blend == blend &&
+                      last.clip == _clip;
     }
     if (!extendsLast) {
-        _commands.push_back({drawn, shader, blend, baseVertex, static_cast<uint32_t>(_indices.size()), 0});
+        _commands.push_back({drawn, shader, blend, baseVertex, static_cast<uint32_t>(_indices.size()), 0, _clip});
+        if (_clip.width > 0 && _clip.height > 0) _hasClippedCommands = true;
     }
     DrawCommand& command = _commands.back();
 

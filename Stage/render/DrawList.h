@@ -58,6 +58,9 @@ struct DrawCommand {
     uint32_t baseVertex = 0;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    /// When it has a size, the command draws only inside these pixels of the list's target; else
+    /// wherever the caller lets it.
+    PixelBox clip;
 };
 
 /// A list to draw into an off-screen target before the list that holds the pass is drawn: the
@@ -122,6 +125,16 @@ public:
     void setDrawsCachesThrough(bool through) { _drawsCachesThrough = through; }
     bool drawsCachesThrough() const { return _drawsCachesThrough; }
 
+    /// Commands appended from now on draw only inside `box`, pixels of the target the list is drawn
+    /// on (`setTargetPixels`); a box without a size lifts the clip. Cleared with the list.
+    void setClip(const PixelBox& box) { _clip = box; }
+    const PixelBox& clip() const { return _clip; }
+    /// True when some command of the list has a clip.
+    bool hasClippedCommands() const { return _hasClippedCommands; }
+    /// The target's pixels that `area` (design points) touches, outwards to whole pixels and cut to
+    /// the target; none without target pixels.
+    PixelBox pixelsCovering(const Rect& area) const;
+
     /// Appends an off-screen pass; `pass.target` and `pass.content` must outlive the drawing of this
     /// list, as the textures of its commands do.
     void addPass(const OffscreenPass& pass);
@@ -142,6 +155,8 @@ private:
     int _targetWidth = 0;
     int _targetHeight = 0;
     bool _drawsCachesThrough = false;
+    PixelBox _clip;
+    bool _hasClippedCommands = false;
 };
 
 }  // namespace stage

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <array>
 #include <cassert>
 #include <cstddef>
@@ -48,6 +49,28 @@ void applyBlend(BlendMode blend) {
         case BlendMode::Opaque:
             break;
     }
+}
+
+/// The scissor for a command clipped to `clip` (none: the caller's own, `callerBox` where
+/// `callerScissor`), the two cut together where both are set.
+void applyClip(const PixelBox& clip, bool callerScissor, const GLint (&callerBox)[4]) {
+    if (clip.width <= 0 || clip.height <= 0) {
+        if (!callerScissor) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        glScissor(callerBox[0], callerBox[1], callerBox[2], callerBox[3]);
+        return;
+    }
+    int x0 = clip.x, y0 = clip.y, x1 = clip.x + clip.width, y1 = clip.y + clip.height;
+    if (callerScissor) {
+        x0 = std::max(x0, callerBox[0]);
+        y0 = std::max(y0, callerBox[1]);
+        x1 = std::min(x1, callerBox[0] + callerBox[2]);
+        y1 = std::min(y1, callerBox[1] + callerBox[3]);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
 void pointAttributesAt(uint32_t baseVertex) {
@@ -161,6 +184,17 @@ void Renderer::drawCommands(const DrawList& list, const Rect& area) {
         glEnableVertexAttribArray(location);
     }
 
+    // A clipped command cuts the scissor the caller set (the letterbox, a pass's region) further,
+    // and the caller's is back when the list is drawn.
+    const bool clips = list.hasClippedCommands();
+    GLint callerBox[4] = {0, 0, 0, 0};
+    bool callerScissor = false;
+    if (clips) {
+        callerScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+        glGetIntegerv(GL_SCISSOR_BOX, callerBox);
+    }
+    PixelBox boundClip;
+
     const std::array<float, 16> projection = orthographic(area);
     unsigned boundProgram = 0;
     unsigned boundTexture = 0;
@@ -195,11 +229,16 @@ void Renderer::drawCommands(const DrawList& list, const Rect& area) {
             boundBaseVertex = command.baseVertex;
             attributesSet = true;
         }
+        if (clips && command.clip != boundClip) {
+            applyClip(command.clip, callerScissor, callerBox);
+            boundClip = command.clip;
+        }
         glDrawElements(
             GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
             reinterpret_cast<const void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint16_t)));
         ++_drawCalls;
     }
+    if (clips && boundClip != PixelBox{}) applyClip({}, callerScissor, callerBox);
 }
 
 }  // namespace stage

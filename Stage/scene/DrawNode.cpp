@@ -52,9 +52,21 @@ void DrawNode::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     if (getSegmentCount() == 0 || opacity == 0) return;
     const Color3B tint = getDisplayedColor();
     for (const Segment& segment : _segments) drawSegment(list, nodeToWorld, segment, tint, opacity);
-    for (size_t slot = 0; slot < _slotFill.size(); ++slot) {
-        const Segment* first = slotSegments(slot);
-        for (const Segment* segment = first; segment != first + _slotFill[slot]; ++segment) {
+    drawSlots(list, nodeToWorld, 0, _slotFill.size());
+}
+
+void DrawNode::visitSlots(DrawList& list, const AffineTransform& parentToWorld, size_t first, size_t count) {
+    if (!isVisible() || getDisplayedOpacity() == 0) return;
+    drawSlots(list, parentToWorld * getNodeToParentTransform(), first,
+              std::min(_slotFill.size(), first + std::min(count, _slotFill.size())));
+}
+
+void DrawNode::drawSlots(DrawList& list, const AffineTransform& nodeToWorld, size_t first, size_t end) {
+    const uint8_t opacity = getDisplayedOpacity();
+    const Color3B tint = getDisplayedColor();
+    for (size_t slot = first; slot < end; ++slot) {
+        const Segment* from = slotSegments(slot);
+        for (const Segment* segment = from; segment != from + _slotFill[slot]; ++segment) {
             drawSegment(list, nodeToWorld, *segment, tint, opacity);
         }
     }

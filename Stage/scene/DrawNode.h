@@ -78,8 +78,12 @@ public:
     size_t slotSegmentCount(size_t slot) const { return _slotFill[slot]; }
 
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
+    /// Draws slots `first`..`first + count - 1` (cut to the slots there are) as `visit` draws them,
+    /// and nothing else: no plain segment, no child. A part of the picture drawn again under a clip.
+    void visitSlots(DrawList& list, const AffineTransform& parentToWorld, size_t first, size_t count);
 
 private:
+    void drawSlots(DrawList& list, const AffineTransform& nodeToWorld, size_t first, size_t end);
     void drawSegment(DrawList& list, const AffineTransform& nodeToWorld, const Segment& segment,
                      const Color3B& tint, uint8_t opacity);
 

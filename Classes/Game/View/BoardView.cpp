@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "Model/Grid.h"
+#include "Game/View/FallingPieceLayer.h"
 #include "Game/View/ImagePiece.h"
 #include "Stage/core/Engine.h"
 #include "Stage/host/Device.h"
+#include "Stage/render/DrawList.h"
 #include "Stage/scene/CachedLayer.h"
 #include "Stage/scene/DrawNode.h"
 #include "Stage/scene/Sprite.h"
@@ -198,6 +200,7 @@ void BoardView::build(stage::ImageView* background, stage::ImageView* marker, fl
         backdrop->setColor(background->getColor());
         backdrop->setOpacity(background->getOpacity());
         _cache->addChild(backdrop);
+        _underBoard.push_back(backdrop);
         background->clearPicture();
     }
     std::vector<stage::Node*> underBoard;
@@ -211,10 +214,11 @@ void BoardView::build(stage::ImageView* background, stage::ImageView* marker, fl
         const stage::RefPtr<stage::Node> kept(image);
         background->removeChild(image, false);
         _cache->addChild(image);
+        _underBoard.push_back(image);
     }
     // Above the cache, in its space (the cells'): the falling piece and its ghost, which move on
     // their own and so never enter the cache, then the effects, so an effect goes where its cell is.
-    _fallingLayer = stage::Node::create();
+    _fallingLayer = FallingPieceLayer::create(*this);
     background->addChild(_fallingLayer, -1);
     _effectLayer = stage::Node::create();
     background->addChild(_effectLayer, -1);
@@ -410,6 +414,93 @@ bool BoardView::repaint(const Grid& grid, int fallingSerial) {
     _paintedValid = true;
     if (falling) repaintFalling();
     return repainted;
+}
+
+BoardView::~BoardView() {
+    // The layer belongs to the scene and may outlive this view by a little.
+    if (_fallingLayer) _fallingLayer->forgetBoard();
+}
+
+void BoardView::CellSpan::add(int index) {
+    rows[0] = std::min(rows[0], index / COLUMNS);
+    rows[1] = std::max(rows[1], index / COLUMNS);
+    columns[0] = std::min(columns[0], index % COLUMNS);
+    columns[1] = std::max(columns[1], index % COLUMNS);
+}
+
+void BoardView::CellSpan::add(const CellSpan& other) {
+    rows[0] = std::min(rows[0], other.rows[0]);
+    rows[1] = std::max(rows[1], other.rows[1]);
+    columns[0] = std::min(columns[0], other.columns[0]);
+    columns[1] = std::max(columns[1], other.columns[1]);
+}
+
+stage::Rect BoardView::windowAround(const CellSpan& span) const {
+    // From cell centres, a whole pitch out: the cells' own boxes, and what they draw past them
+    // (side decorations, the lines' width), lie inside.
+    const stage::Vec2 first = _cells[0]->getPosition();
+    const float pitchX = _cells[1]->getPositionX() - first.x;
+    const float pitchY = _cells[COLUMNS]->getPositionY() - first.y;
+    const float left = first.x + pitchX * (static_cast<float>(span.columns[0]) - 1.0f);
+    const float right = first.x + pitchX * (static_cast<float>(span.columns[1]) + 1.0f);
+    const float bottom = first.y + pitchY * (static_cast<float>(span.rows[0]) - 1.0f);
+    const float top = first.y + pitchY * (static_cast<float>(span.rows[1]) + 1.0f);
+    return {std::min(left, right), std::min(bottom, top), std::abs(right - left), std::abs(top - bottom)};
+}
+
+void BoardView::drawFalling(stage::DrawList& list, const stage::AffineTransform& parentToWorld) const {
+    const stage::AffineTransform fallingToWorld = parentToWorld * _fallingLayer->getNodeToParentTransform();
+    // A window starts from the opaque backdrop, so it draws everything that lies in it and windows
+    // may overlap; over a board picture that lets what is under it show, only the falling cells.
+    if (!list.hasTargetPixels() || !_cache->isOpaque()) {
+        for (stage::Node* child : _fallingLayer->getChildren()) child->visit(list, fallingToWorld);
+        return;
+    }
+    CellSpan piece, ghost;
+    for (int i = 0; i < _fallingCount; ++i) {
+        const FallingCell& cell = _falling[static_cast<size_t>(i)];
+        if (cell.index >= SHOWN_CELLS) continue;
+        (cell.piece.type == Piece::GHOST ? ghost : piece).add(cell.index);
+    }
+    const stage::AffineTransform cacheToWorld = parentToWorld * _cache->getNodeToParentTransform();
+    if (_wholeBoardWindow && !(piece.empty() && ghost.empty())) {
+        piece.add(0);
+        piece.add(SHOWN_CELLS - 1);
+        ghost = CellSpan{};
+    }
+    const stage::PixelBox unclipped = list.clip();
+    for (const CellSpan* span : {&ghost, &piece}) {
+        if (!span->empty()) drawWindow(list, cacheToWorld, fallingToWorld, *span);
+    }
+    list.setClip(unclipped);
+}
+
+void BoardView::drawWindow(stage::DrawList& list, const stage::AffineTransform& cacheToWorld,
+                           const stage::AffineTransform& fallingToWorld, const CellSpan& span) const {
+    const stage::PixelBox window = list.pixelsCovering(cacheToWorld.apply(windowAround(span)));
+    if (window.width <= 0 || window.height <= 0) return;
+    list.setClip(window);
+    for (stage::Node* node : _underBoard) node->visit(list, cacheToWorld);
+    // A cell beyond the window's each way: what those draw past their edges reaches into it.
+    const int firstRow = std::max(0, span.rows[0] - 1), lastRow = std::min(SHOWN_ROWS - 1, span.rows[1] + 1);
+    const int firstColumn = std::max(0, span.columns[0] - 1);
+    const int lastColumn = std::min(COLUMNS - 1, span.columns[1] + 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = firstColumn; column <= lastColumn; ++column) {
+            const int index = row * COLUMNS + column;
+            const int slot = _fallingAt[static_cast<size_t>(index)];
+            if (slot >= 0) {
+                _fallingCells[static_cast<size_t>(slot)]->visit(list, fallingToWorld);
+            } else {
+                _cells[static_cast<size_t>(index)]->visit(list, cacheToWorld);
+            }
+        }
+    }
+    const auto width = static_cast<size_t>(lastColumn - firstColumn + 1);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        _lineLayer->visitSlots(list, cacheToWorld, static_cast<size_t>(row * COLUMNS + firstColumn), width);
+    }
+    _fallingLines->visit(list, fallingToWorld);
 }
 
 ImagePiece* BoardView::cell(int index) const {

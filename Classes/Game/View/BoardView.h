@@ -2,17 +2,21 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "Model/Piece.h"
 #include "Stage/math/Color3B.h"
 #include "Stage/math/Rect.h"
 #include "Stage/math/Size.h"
 
+class FallingPieceLayer;
 class Grid;
 class ImagePiece;
 
 namespace stage {
+struct AffineTransform;
 class CachedLayer;
+class DrawList;
 class DrawNode;
 class ImageView;
 class Node;
@@ -36,6 +40,11 @@ class Node;
 /// only keeps pointers to them and the repaint's bookkeeping. Main thread only.
 class BoardView {
 public:
+    BoardView() = default;
+    BoardView(const BoardView&) = delete;
+    BoardView& operator=(const BoardView&) = delete;
+    ~BoardView();
+
     /// Cells built: 22 rows of 10 (view indexes 0..219); rows 0..20 are shown, row 21 never.
     static constexpr int COLUMNS = 10;
     static constexpr int BUILT_ROWS = 22;
@@ -89,6 +98,17 @@ public:
     /// `kind`, into the cell's slot of the line layer after what it holds: the joints in the kind's
     /// colour first, then the white sides. Any other code draws nothing.
     void drawOutline(int index, int kind, int code);
+
+    /// Draws the falling piece and its ghost over the cache (`parentToWorld`: the cache's parent's
+    /// transform): for each, a window from a cell beyond its cells on every side, clipped to its
+    /// pixels, with the backdrop, the shadow, the well, the shown cells a cell beyond the window's
+    /// by view index (a falling cell where one is), the settled lines of those cells and the
+    /// falling lines. Without the list's target pixels, or without an opaque backdrop, only the
+    /// falling cells and their lines.
+    void drawFalling(stage::DrawList& list, const stage::AffineTransform& parentToWorld) const;
+    /// For checks: while on, one window covers the whole board on every frame with a falling piece,
+    /// which draws what every cell in one grid would.
+    void setWholeBoardWindow(bool on) { _wholeBoardWindow = on; }
 
     /// The cell that shows view index `index` (0..219): one of the falling piece's while it or its
     /// ghost is there, else the cached one.
@@ -164,7 +184,24 @@ private:
     std::array<int, 2> _changedRows{SHOWN_ROWS, -1};
     std::array<int, 2> _changedColumns{COLUMNS, -1};
 
-    stage::Node* _fallingLayer = nullptr;
+    /// Rows and columns of shown cells (first and last, each way).
+    struct CellSpan {
+        int rows[2] = {SHOWN_ROWS, -1};
+        int columns[2] = {COLUMNS, -1};
+        bool empty() const { return rows[0] > rows[1]; }
+        void add(int index);
+        void add(const CellSpan& other);
+    };
+    /// Draws the board inside the window around `span`'s cells (see `drawFalling`).
+    void drawWindow(stage::DrawList& list, const stage::AffineTransform& cacheToWorld,
+                    const stage::AffineTransform& fallingToWorld, const CellSpan& span) const;
+    /// The window around `span`'s cells, in the cache's space.
+    stage::Rect windowAround(const CellSpan& span) const;
+
+    /// What the cache draws under the cells: the backdrop, the board's shadow and its well.
+    std::vector<stage::Node*> _underBoard;
+    FallingPieceLayer* _fallingLayer = nullptr;
+    bool _wholeBoardWindow = false;
     stage::DrawNode* _fallingLines = nullptr;
     std::array<ImagePiece*, FALLING_CELLS> _fallingCells{};
     /// What the falling cells show (`_fallingCount` of them, by view index), and what the grid

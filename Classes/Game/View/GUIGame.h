@@ -140,6 +140,8 @@ public:
 
     // --- What tests and tools read ----------------------------------------------------------------
 
+    /// The board's view, for checks of how it draws.
+    BoardView& getBoardView() { return _board; }
     /// The cell at view index `index` (0..219).
     ImagePiece* getCell(int index) const { return _board.cell(index); }
     stage::DrawNode* getLineLayer() const { return _board.lineLayer(); }

@@ -581,4 +581,43 @@ TEST_F(GameScreenTest, APlayedSequenceLooksTheSameDrawnThroughTheCacheAndDirectl
     }
 }
 
+// The falling piece and its ghost are drawn in windows over the board's picture. What shows is what
+// drawing the whole board around them shows, at every frame of a played sequence: nothing a cell
+// draws past its edges is cut at a window's edge, settled cells drawn after a falling one in the
+// board's order still lie over it, and nothing is drawn twice where the piece's window meets its
+// ghost's.
+TEST_F(GameScreenTest, TheFallingPieceInItsWindowsLooksAsTheWholeBoardDrawnAroundIt) {
+    GUIGame* screen = enterGameScreen({T, S, I, L, Z, J, O});
+    ASSERT_NE(screen, nullptr);
+    // A ragged stack: the ghost lands beside and under settled cells on both sides.
+    layBoard({"..b....a..", ".bb...aa..", "aab.a.aab.", "aaaaa.aaab", "aaaaa.aaaa"}, "aJ bL");
+    waitOutCountdown();
+    BoardView& board = screen->getBoardView();
+    const auto sameAsWholeBoard = [&](const std::string& when) {
+        const stage::Image windows = backend->renderFrame();
+        board.setWholeBoardWindow(true);
+        const stage::Image whole = backend->renderFrame();
+        board.setWholeBoardWindow(false);
+        ASSERT_FALSE(windows.empty()) << when;
+        EXPECT_EQ(windows.pixels, whole.pixels) << when;
+    };
+    sameAsWholeBoard("the first piece falling");
+    // Down to the stack, where piece and ghost meet, then to either side of the gap and in.
+    const int steps[] = {GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
+                         GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
+                         GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
+                         GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
+                         GameAction::MOVE_LEFT,  GameAction::ROTATE,     GameAction::MOVE_RIGHT,
+                         GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT, GameAction::ROTATE,
+                         GameAction::HARD_DROP,  GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT,
+                         GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT, GameAction::HARD_DROP,
+                         GameAction::ROTATE,     GameAction::MOVE_LEFT,  GameAction::MOVE_LEFT};
+    int shown = 0;
+    for (const int step : steps) {
+        action(step);
+        backend->stepFrames(1);
+        sameAsWholeBoard("after step " + std::to_string(shown++) + " (action " + std::to_string(step) + ")");
+    }
+}
+
 }  // namespace
