@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "Stage/scene/DrawNode.h"
 #include "tests/Stage/render/RenderFixture.h"
 
@@ -91,6 +93,41 @@ TEST_F(DrawNodeTest, ClearAndPointLikeSegmentsDrawNothing) {
 
 // Three horizontal bands drawn through slots: redrawing one slot changes only its band, an emptied
 // slot draws nothing, and the plain segments draw before every slot.
+// A range of slots draws those slots' lines alone, as the whole node would draw them; a range
+// running past the last slot is cut there.
+TEST_F(DrawNodeTest, ARangeOfSlotsDrawsThoseSlotsAlone) {
+    RefPtr<DrawNode> node(DrawNode::create(10));
+    node->setSlots(3, 1);
+    const Color4B red(255, 0, 0, 255);
+    for (size_t slot = 0; slot < 3; ++slot) {
+        const float y = 20.0f + 30.0f * static_cast<float>(slot);
+        node->drawLine(slot, {0, y}, {100, y}, red);
+    }
+    node->drawLine({50, 0}, {50, 100}, Color4F(0, 0, 1, 1));
+    struct Case {
+        const char* name;
+        size_t first, count;
+        std::array<bool, 3> drawn;
+    };
+    const Case cases[] = {
+        {"the middle slot", 1, 1, {false, true, false}},
+        {"the last two", 1, 2, {false, true, true}},
+        {"past the end", 2, 50, {false, false, true}},
+        {"none", 0, 0, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        node->visitSlots(list, AffineTransform::translation(0, 0), c.first, c.count);
+        const Image image = draw(list);
+        for (int slot = 0; slot < 3; ++slot) {
+            const int row = 100 - (20 + 30 * slot);
+            EXPECT_EQ(pixelNear(image, 20, row, red), c.drawn[slot]) << "slot " << slot;
+        }
+        EXPECT_FALSE(pixelNear(image, 50, 5, {0, 0, 255, 255})) << "no plain segment";
+    }
+}
+
 TEST_F(DrawNodeTest, ASlotIsRedrawnWithoutTouchingTheOthers) {
     RefPtr<DrawNode> node(DrawNode::create(10));
     node->setSlots(3, 2);

@@ -1,4 +1,8 @@
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
 
 #include "Stage/base/RefPtr.h"
 #include "Stage/render/Renderer.h"
@@ -56,6 +60,58 @@ TEST_F(RendererTest, EachCommandIsExactlyOneDrawCall) {
     EXPECT_EQ(renderer_->drawCallCount(), 4u);
     draw(DrawList());
     EXPECT_EQ(renderer_->drawCallCount(), 0u) << "the count is per frame";
+}
+
+// A clipped command draws only inside its clip, cut further by a scissor the caller set (a
+// letterbox), and the caller's scissor is as it was when the list is drawn; a clip of its own
+// starts a command even where texture, shader and blend are the same.
+TEST_F(RendererTest, ClippedCommandsDrawOnlyInsideTheirClipAndTheCallersScissor) {
+    const Color4B green{0, 255, 0, 255};
+    DrawList list;
+    list.setClip({20, 20, 40, 40});
+    addQuad(list, {0, 0, 100, 100}, kRed);
+    list.setClip({});
+    addQuad(list, {0, 90, 100, 10}, green);
+    ASSERT_EQ(list.commands().size(), 2u);
+    EXPECT_TRUE(list.hasClippedCommands());
+
+    struct Case {
+        const char* name;
+        bool scissor;
+        PixelBox box;
+        // Pixel rows count from the top of the image, clips from the bottom.
+        std::vector<std::pair<int, int>> red, clear;
+    };
+    const Case cases[] = {
+        {"no scissor", false, {}, {{20, 79}, {59, 40}}, {{19, 60}, {60, 60}, {40, 80}, {40, 39}, {0, 50}}},
+        {"a scissor over the clip's left half", true, {0, 0, 40, 100}, {{20, 79}, {39, 40}},
+         {{40, 60}, {59, 60}, {0, 50}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(context_->bindFramebuffer(kSize, kSize));
+        // The frame's clear keeps to the scissor too: nothing of the last case may stay.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        if (c.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(c.box.x, c.box.y, c.box.width, c.box.height);
+        }
+        renderer_->render(list, {0, 0, kSize, kSize}, kSize, kSize);
+        const Image image = context_->readPixels();
+        for (const auto& [x, y] : c.red) EXPECT_TRUE(pixelNear(image, x, y, kRed)) << x << "," << y;
+        for (const auto& [x, y] : c.clear) EXPECT_FALSE(pixelNear(image, x, y, kRed)) << x << "," << y;
+        // The unclipped band at the top draws wherever the caller lets it.
+        EXPECT_TRUE(pixelNear(image, 10, 5, green));
+        EXPECT_EQ(pixelNear(image, 90, 5, green), !c.scissor);
+        EXPECT_EQ(glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE, c.scissor) << "the caller's scissor stays";
+        if (c.scissor) {
+            GLint box[4] = {0, 0, 0, 0};
+            glGetIntegerv(GL_SCISSOR_BOX, box);
+            EXPECT_EQ((PixelBox{box[0], box[1], box[2], box[3]}), c.box);
+            glDisable(GL_SCISSOR_TEST);
+        }
+    }
 }
 
 TEST_F(RendererTest, BlendModesCombineWithWhatIsDrawn) {
