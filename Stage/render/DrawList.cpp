@@ -1,6 +1,5 @@
 #include "Stage/render/DrawList.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -33,13 +32,23 @@ PixelBox DrawList::pixelsCovering(const Rect& area) const {
     if (!hasTargetPixels()) return {};
     const float pointsX = _targetArea.size.width / static_cast<float>(_targetWidth);
     const float pointsY = _targetArea.size.height / static_cast<float>(_targetHeight);
-    const int x0 = std::max(0, static_cast<int>(std::floor((area.getMinX() - _targetArea.getMinX()) / pointsX)));
-    const int y0 = std::max(0, static_cast<int>(std::floor((area.getMinY() - _targetArea.getMinY()) / pointsY)));
-    const int x1 = std::min(_targetWidth, static_cast<int>(std::ceil((area.getMaxX() - _targetArea.getMinX()) / pointsX)));
-    const int y1 =
-        std::min(_targetHeight, static_cast<int>(std::ceil((area.getMaxY() - _targetArea.getMinY()) / pointsY)));
-    if (x1 <= x0 || y1 <= y0) return {};
-    return {x0, y0, x1 - x0, y1 - y0};
+    constexpr float kSlack = 1e-3f;
+    const float left = std::floor((area.getMinX() - _targetArea.getMinX()) / pointsX + kSlack);
+    const float bottom = std::floor((area.getMinY() - _targetArea.getMinY()) / pointsY + kSlack);
+    const float right = std::ceil((area.getMaxX() - _targetArea.getMinX()) / pointsX - kSlack);
+    const float top = std::ceil((area.getMaxY() - _targetArea.getMinY()) / pointsY - kSlack);
+    if (right <= left || top <= bottom) return {};
+    return {static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right - left),
+            static_cast<int>(top - bottom)};
+}
+
+Rect DrawList::areaOf(const PixelBox& box) const {
+    if (!hasTargetPixels()) return {};
+    const float pointsX = _targetArea.size.width / static_cast<float>(_targetWidth);
+    const float pointsY = _targetArea.size.height / static_cast<float>(_targetHeight);
+    return {_targetArea.getMinX() + static_cast<float>(box.x) * pointsX,
+            _targetArea.getMinY() + static_cast<float>(box.y) * pointsY, static_cast<float>(box.width) * pointsX,
+            static_cast<float>(box.height) * pointsY};
 }
 
 void DrawList::addPass(const OffscreenPass& pass) {

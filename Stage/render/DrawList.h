@@ -73,6 +73,8 @@ struct OffscreenPass {
     /// When it has a size, only these pixels of the target are drawn again (the rest keeps what the
     /// target holds); else the whole target.
     PixelBox region;
+    /// The content covers what is drawn again with opaque pixels: no clear before it.
+    bool opaque = false;
 };
 
 /// The flat list a frame's scene graph is drawn into. Nodes append triangles in drawing order; the
@@ -131,9 +133,11 @@ public:
     const PixelBox& clip() const { return _clip; }
     /// True when some command of the list has a clip.
     bool hasClippedCommands() const { return _hasClippedCommands; }
-    /// The target's pixels that `area` (design points) touches, outwards to whole pixels and cut to
-    /// the target; none without target pixels.
+    /// The target's pixels that `area` (design points) touches, outwards to whole pixels (a hair of
+    /// tolerance keeps exact edges exact); none without target pixels. May reach past the target.
     PixelBox pixelsCovering(const Rect& area) const;
+    /// The design points that pixels `box` of the target cover.
+    Rect areaOf(const PixelBox& box) const;
 
     /// Appends an off-screen pass; `pass.target` and `pass.content` must outlive the drawing of this
     /// list, as the textures of its commands do.

@@ -158,9 +158,12 @@ void Renderer::drawPasses(const DrawList& list) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(pass.region.x, pass.region.y, pass.region.width, pass.region.height);
         }
-        // Transparent, so that the picture composes over what lies under it as its content would.
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+        // Transparent, so that the picture composes over what lies under it as its content would;
+        // content that covers it with opaque pixels needs no clear.
+        if (!pass.opaque) {
+            glClearColor(0, 0, 0, 0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
         if (!content.commands().empty()) drawCommands(content, content.targetArea());
         if (partial) glDisable(GL_SCISSOR_TEST);
         pass.target->markDrawn(pass.generation);

@@ -7,13 +7,14 @@
 
 namespace stage {
 
-CachedLayer* CachedLayer::create(const Size& size) {
-    return createObject<CachedLayer>(size);
+CachedLayer* CachedLayer::create(const Rect& area) {
+    return createObject<CachedLayer>(area);
 }
 
-bool CachedLayer::init(const Size& size) {
+bool CachedLayer::init(const Rect& area) {
     if (!Node::init()) return false;
-    setContentSize(size);
+    _areaCorner = area.origin;
+    setContentSize(area.size);
     _target = RenderTarget::create();
     return true;
 }
@@ -33,29 +34,27 @@ void CachedLayer::markDirty(const Rect& region) {
 void CachedLayer::visit(DrawList& list, const AffineTransform& parentToWorld) {
     if (!isVisible()) return;
     // Without the frame's pixels the picture could not be placed on them.
-    if (list.drawsCachesThrough() || _target->isUnusable() || !list.hasTargetPixels()) {
+    if (!list.hasTargetPixels()) {
         Node::visit(list, parentToWorld);
         return;
     }
     const AffineTransform nodeToWorld = parentToWorld * getNodeToParentTransform();
-    const Rect box = nodeToWorld.apply(Rect(Vec2::zero(), getContentSize()));
-    const Rect& area = list.targetArea();
-    const float pointsX = area.size.width / static_cast<float>(list.targetWidth());
-    const float pointsY = area.size.height / static_cast<float>(list.targetHeight());
-    // Outwards to whole pixels of the frame, a hair of tolerance so exact edges stay exact.
-    constexpr float kSlack = 1e-3f;
-    const float left = std::floor((box.getMinX() - area.getMinX()) / pointsX + kSlack);
-    const float bottom = std::floor((box.getMinY() - area.getMinY()) / pointsY + kSlack);
-    const float right = std::ceil((box.getMaxX() - area.getMinX()) / pointsX - kSlack);
-    const float top = std::ceil((box.getMaxY() - area.getMinY()) / pointsY - kSlack);
-    const int width = static_cast<int>(right - left), height = static_cast<int>(top - bottom);
+    const PixelBox pixels = list.pixelsCovering(nodeToWorld.apply(area()));
+    const int width = pixels.width, height = pixels.height;
     if (width <= 0 || height <= 0) return;
-    if (!Texture2D::fits(width, height)) {
+    if (list.drawsCachesThrough() || _target->isUnusable() || !Texture2D::fits(width, height)) {
+        // Cut as the picture would be.
+        const PixelBox unclipped = list.clip();
+        const PixelBox clip = cutTogether(unclipped, pixels);
+        if (clip.empty()) return;
+        list.setClip(clip);
         Node::visit(list, parentToWorld);
+        list.setClip(unclipped);
         return;
     }
-    const Rect picture(area.getMinX() + left * pointsX, area.getMinY() + bottom * pointsY,
-                       static_cast<float>(width) * pointsX, static_cast<float>(height) * pointsY);
+    const Rect picture = list.areaOf(pixels);
+    const float pointsX = list.targetArea().size.width / static_cast<float>(list.targetWidth());
+    const float pointsY = list.targetArea().size.height / static_cast<float>(list.targetHeight());
 
     AffineTransform toPicture = nodeToWorld;
     toPicture.tx -= picture.getMinX();
@@ -86,7 +85,7 @@ void CachedLayer::visit(DrawList& list, const AffineTransform& parentToWorld) {
             // An empty cut would read as the whole picture: one pixel stands for nothing.
             region = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
         }
-        list.addPass({_target.get(), &_content, _generation, region});
+        list.addPass({_target.get(), &_content, _generation, region, _opaque});
     }
     // The target's rows count from the bottom: its top row is v = 1.
     list.addBox(_target->texture(), getShaderProgram(),

@@ -12,7 +12,8 @@ namespace stage {
 /// A node whose subtree is drawn once into an off-screen picture and, on later frames, shown as
 /// that one picture (one quad, one draw call), until something says the subtree changed.
 ///
-/// The picture covers the node's content box (children drawn outside it are cut off), snapped
+/// The picture covers the node's area (children drawn outside it are cut off, also when the list
+/// draws caches through), snapped
 /// outwards to whole pixels of the frame, at the frame's own pixel scale: showing it samples every
 /// texel at a pixel's centre. The subtree is drawn into a transparent picture with the same
 /// premultiplied blending, so showing the picture gives the pixels drawing the subtree directly
@@ -32,10 +33,13 @@ namespace stage {
 /// the subtree is drawn directly every frame. Main thread only.
 class CachedLayer : public Node {
 public:
-    /// A cache over the content box from its local origin to `size` (design points); autoreleased.
-    static CachedLayer* create(const Size& size);
+    /// A cache over `area` of its own space (design points): its content size is the area's, from
+    /// the area's corner; autoreleased.
+    static CachedLayer* create(const Rect& area);
     using Node::init;
-    bool init(const Size& size);
+    bool init(const Rect& area);
+    /// The part of its space the cache covers: the content size from the corner it was made with.
+    Rect area() const { return {_areaCorner, getContentSize()}; }
 
     /// The subtree changed: the next frame draws it into the picture again.
     void markDirty() {
@@ -50,9 +54,10 @@ public:
     /// renderer first draws it, and after `markDirty` until the renderer draws it again).
     bool isDirty() const { return !_target || _target->drawnGeneration() != _generation; }
 
-    /// A promise that the content covers the whole box with opaque pixels (a backdrop picture at
-    /// the bottom of the subtree): the picture then replaces what lies under it without blending,
-    /// which is cheaper and, the promise kept, shows the same. Off by default.
+    /// A promise that the content covers the whole area with opaque pixels (a backdrop picture at
+    /// the bottom of the subtree): the picture is then drawn again without a clear first, and
+    /// replaces what lies under it without blending, which is cheaper and, the promise kept, shows
+    /// the same. Off by default.
     void setOpaque(bool opaque) { _opaque = opaque; }
     bool isOpaque() const { return _opaque; }
 
@@ -80,6 +85,7 @@ private:
     Rect _pendingRegion;
     uint64_t _pendingSince = 0;
     bool _opaque = false;
+    Vec2 _areaCorner;
 };
 
 }  // namespace stage

@@ -8,6 +8,9 @@
 
 namespace stage {
 
+struct TexCoordBox;
+struct Color4B;
+
 /// A node that draws a picture, or a part of one, over its content box: tinted by its displayed
 /// colour, faded by its displayed opacity, optionally mirrored.
 ///
@@ -46,13 +49,24 @@ public:
     void setFlippedY(bool flipped) { _flippedY = flipped; }
     bool isFlippedY() const { return _flippedY; }
 
+    /// Leaves `hole` (the node's space) out of the picture, outwards to whole pixels of the frame as
+    /// `CachedLayer` snaps its picture: an opaque cache over the same area then shows there instead,
+    /// and no pixel is drawn twice. Only while the sprite is not turned (a turned one draws whole);
+    /// an empty rectangle draws the whole picture again.
+    void setHole(const Rect& hole) { _hole = hole; }
+    const Rect& getHole() const { return _hole; }
+
     void draw(DrawList& list, const AffineTransform& nodeToWorld) override;
 
 private:
+    /// The picture but for the hole: up to four strips around it.
+    void drawAroundHole(DrawList& list, const AffineTransform& nodeToWorld, const TexCoordBox& texCoords,
+                        const Color4B& color);
     RefPtr<Texture2D> _texture;
     Rect _textureRect;
     bool _flippedX = false;
     bool _flippedY = false;
+    Rect _hole;
 };
 
 }  // namespace stage

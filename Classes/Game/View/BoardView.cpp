@@ -183,32 +183,47 @@ void BoardView::build(stage::ImageView* background, stage::ImageView* marker, fl
     // The marker only says where the board starts.
     marker->setVisible(false);
     const float pitchX = scaleX * CELL_PITCH, pitchY = scaleY * CELL_PITCH;
-    // The cache covers "imgBG" and draws, below the cells and lines, what never changes under
-    // them: the screen's backdrop (taken from "imgBG", which then draws only its children), the
-    // board's shadow and its well. One opaque picture then stands for all the layers the board is
-    // drawn over. The other controls stay outside: none of them overlaps the board, so drawing
-    // them after it shows the same.
-    const stage::Size& screen = background->getContentSize();
-    _cache = stage::CachedLayer::create(screen);
-    _cache->setOpaque(background->getTexture() != nullptr);
-    background->addChild(_cache, -1);
-    if (stage::Texture2D* picture = background->getTexture()) {
-        stage::Sprite* backdrop = stage::Sprite::createWithTexture(picture);
-        backdrop->setAnchorPoint(stage::Vec2::zero());
-        backdrop->setScale(screen.width / picture->getContentSize().width,
-                           screen.height / picture->getContentSize().height);
-        backdrop->setColor(background->getColor());
-        backdrop->setOpacity(background->getOpacity());
-        _cache->addChild(backdrop);
-        _underBoard.push_back(backdrop);
-        background->clearPicture();
-    }
+    // The cache covers the board: the cells with a pitch around them for what they draw past
+    // their edges, the board's shadow and its well. It draws, below the cells and lines, what
+    // never changes under them: the screen's backdrop there, the shadow and the well, so one
+    // opaque picture stands for all the layers the board is drawn over. "imgBG" draws the rest of
+    // the backdrop around it (the picture moves to a sprite with a hole where the cache lies), and
+    // its other controls stay outside: none of them overlaps the board, so drawing them after it
+    // shows the same.
     std::vector<stage::Node*> underBoard;
+    const stage::Vec2 origin = marker->getPosition();
+    stage::Rect area(origin.x - pitchX, origin.y - pitchY, pitchX * (COLUMNS + 1), pitchY * (SHOWN_ROWS + 1));
     for (stage::Node* child : background->getChildren()) {
         auto* image = dynamic_cast<stage::ImageView*>(child);
-        if (image && (image->getName() == "imgWell" || image->getPictureFile() == kBoardShadowPicture))
+        if (image && (image->getName() == "imgWell" || image->getPictureFile() == kBoardShadowPicture)) {
             underBoard.push_back(image);
+            area = area.unionWithRect(image->getBoundingBox());
+        }
     }
+    _cache = stage::CachedLayer::create(area);
+    _cache->setOpaque(background->getTexture() != nullptr);
+    if (stage::Texture2D* picture = background->getTexture()) {
+        const stage::Size& screen = background->getContentSize();
+        const auto backdrop = [&] {
+            stage::Sprite* sprite = stage::Sprite::createWithTexture(picture);
+            sprite->setAnchorPoint(stage::Vec2::zero());
+            sprite->setScale(screen.width / picture->getContentSize().width,
+                             screen.height / picture->getContentSize().height);
+            sprite->setColor(background->getColor());
+            sprite->setOpacity(background->getOpacity());
+            return sprite;
+        };
+        stage::Sprite* around = backdrop();
+        // The hole in the sprite's own space, where its scale stretches the picture.
+        const stage::Rect hole = around->getNodeToParentTransform().inverted().apply(area);
+        around->setHole(hole);
+        background->addChild(around, -1);
+        stage::Sprite* under = backdrop();
+        _cache->addChild(under);
+        _underBoard.push_back(under);
+        background->clearPicture();
+    }
+    background->addChild(_cache, -1);
     for (stage::Node* image : underBoard) {
         // Held while it moves: removing it hands the parent's reference to the pool.
         const stage::RefPtr<stage::Node> kept(image);
@@ -223,7 +238,6 @@ void BoardView::build(stage::ImageView* background, stage::ImageView* marker, fl
     _effectLayer = stage::Node::create();
     background->addChild(_effectLayer, -1);
 
-    const stage::Vec2 origin = marker->getPosition();
     const bool allSides[4] = {true, true, true, true};
     for (int row = 0; row < BUILT_ROWS; ++row) {
         for (int column = 0; column < COLUMNS; ++column) {
@@ -477,8 +491,10 @@ void BoardView::drawFalling(stage::DrawList& list, const stage::AffineTransform&
 
 void BoardView::drawWindow(stage::DrawList& list, const stage::AffineTransform& cacheToWorld,
                            const stage::AffineTransform& fallingToWorld, const CellSpan& span) const {
-    const stage::PixelBox window = list.pixelsCovering(cacheToWorld.apply(windowAround(span)));
-    if (window.width <= 0 || window.height <= 0) return;
+    // Inside the cache's picture: around it, "imgBG" draws the backdrop already.
+    const stage::PixelBox window = stage::cutTogether(list.pixelsCovering(cacheToWorld.apply(windowAround(span))),
+                                                      list.pixelsCovering(cacheToWorld.apply(_cache->area())));
+    if (window.empty()) return;
     list.setClip(window);
     for (stage::Node* node : _underBoard) node->visit(list, cacheToWorld);
     // A cell beyond the window's each way: what those draw past their edges reaches into it.

@@ -32,7 +32,7 @@ protected:
         RenderFixture::SetUp();
         root_ = Node::create();
         root_->addChild(LayerColor::create(Color4B(30, 60, 90, 255), kSize, kSize));
-        cache_ = CachedLayer::create(Size(70, 60));
+        cache_ = CachedLayer::create(Rect(0, 0, 70, 60));
         cache_->setPosition(10, 20);
         root_->addChild(cache_);
         Texture2D* badge = fixtureTexture("badge.png");
