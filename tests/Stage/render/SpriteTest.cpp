@@ -116,6 +116,61 @@ TEST_F(SpriteTest, FlippedPicturesShowMirrored) {
     EXPECT_TRUE(pixelNear(image, 35, 35, {0, 0, 255, 255})) << "blue to the bottom-right";
 }
 
+// A sprite with a hole draws the pixels the whole sprite draws, in one command, everywhere but in
+// the hole's pixels, the hole taken outwards to whole pixels; a turned sprite draws whole.
+TEST_F(SpriteTest, AHoleLeavesOutItsPixelsAndNothingElse) {
+    struct Case {
+        const char* name;
+        bool flipped, turned;
+        Rect hole;
+        // The frame's pixels the hole leaves out (rows from the bottom), none for a sprite drawn whole.
+        PixelBox left;
+    };
+    const Case cases[] = {
+        {"whole pixels", false, false, {0.5f, 0.5f, 0.8f, 0.6f}, {25, 25, 40, 30}},
+        {"parts of pixels, outwards", false, false, {0.51f, 0.49f, 0.78f, 0.62f}, {25, 24, 40, 32}},
+        {"mirrored", true, false, {0.2f, 1.0f, 0.4f, 0.4f}, {10, 50, 20, 20}},
+        {"past the picture's edge", false, false, {1.5f, -1.0f, 2.0f, 2.0f}, {75, 0, 25, 50}},
+        {"turned", false, true, {0.5f, 0.5f, 0.8f, 0.6f}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Sprite> sprite(Sprite::create(fixturePath("fourColors.png")));
+        sprite->setAnchorPoint(Vec2::zero());
+        sprite->setScale(50);
+        sprite->setFlippedX(c.flipped);
+        if (c.turned) {
+            sprite->setAnchorPoint(Vec2(0.5f, 0.5f));
+            sprite->setPosition(50, 50);
+            sprite->setRotation(90);
+        }
+        const auto drawn = [&] {
+            DrawList list;
+            list.setTargetPixels({0, 0, kSize, kSize}, kSize, kSize);
+            sprite->visit(list, AffineTransform::identity());
+            EXPECT_EQ(list.commands().size(), 1u);
+            return draw(list);
+        };
+        const Image whole = drawn();
+        sprite->setHole(c.hole);
+        const Image holed = drawn();
+        int wrong = 0;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                const int row = kSize - 1 - y;
+                const bool inHole = x >= c.left.x && x < c.left.x + c.left.width && y >= c.left.y &&
+                                    y < c.left.y + c.left.height;
+                const size_t at = (static_cast<size_t>(row) * kSize + x) * 4;
+                const Color4B expected = inHole ? Color4B(0, 0, 0, 255)
+                                                : Color4B(whole.pixels[at], whole.pixels[at + 1],
+                                                          whole.pixels[at + 2], whole.pixels[at + 3]);
+                wrong += !pixelNear(holed, x, row, expected, 0);
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST_F(SpriteTest, ATextureRectShowsOnlyThatPartAndSizesTheSprite) {
     RefPtr<Sprite> sprite(Sprite::create(fixturePath("fourColors.png")));
     // The top-right pixel: green.

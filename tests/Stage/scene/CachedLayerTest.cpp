@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "Stage/render/RenderTarget.h"
@@ -230,6 +231,35 @@ TEST_F(CachedLayerTest, AnOpaqueCacheReplacesWhatLiesUnderItWithTheSamePixels) {
                      [](const DrawCommand& command) { return command.blend == BlendMode::Opaque; });
     ASSERT_NE(shown, list_.commands().end()) << "the picture is written without blending";
     EXPECT_EQ(shown->indexCount, 6u) << "one quad";
+}
+
+// A cache over an area away from its origin shows that area alone, drawn through or not, and an
+// opaque one drawn again over its old picture (no clear first) shows the new content.
+TEST_F(CachedLayerTest, AnAreaAwayFromTheOriginCutsWhatLiesOutsideIt) {
+    root_ = Node::create();
+    root_->addChild(LayerColor::create(Color4B(30, 60, 90, 255), kSize, kSize));
+    cache_ = CachedLayer::create(Rect(20, 10, 40, 50));
+    cache_->setOpaque(true);
+    root_->addChild(cache_);
+    // Reaches past the area on every side.
+    LayerColor* content = LayerColor::create(Color4B(200, 0, 0, 255), 90, 90);
+    content->setPosition(5, 5);
+    cache_->addChild(content);
+    const Rect area(0, 0, kSize, kSize);
+    const auto expectCut = [&](const Image& image, const Color4B& inside) {
+        // Rows count from the top: design y 10..60 are rows 40..89.
+        EXPECT_TRUE(pixelNear(image, 20, 89, inside));
+        EXPECT_TRUE(pixelNear(image, 59, 40, inside));
+        for (const auto& [x, row] : {std::pair{19, 60}, {60, 60}, {40, 90}, {40, 39}, {10, 10}})
+            EXPECT_TRUE(pixelNear(image, x, row, {30, 60, 90, 255})) << x << "," << row;
+    };
+    expectCut(frame(area, false), {200, 0, 0, 255});
+    expectCut(frame(area), {200, 0, 0, 255});
+    content->setColor(Color3B(0, 200, 0));
+    cache_->markDirty();
+    const Image redrawn = frame(area);
+    EXPECT_EQ(list_.passes().size(), 1u);
+    expectCut(redrawn, {0, 200, 0, 255});
 }
 
 TEST_F(CachedLayerTest, AHiddenOrEmptyCacheDrawsNothing) {
