@@ -33,6 +33,7 @@ import urllib.request
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
 import frame_costs  # noqa: E402
+import game_state  # noqa: E402
 import phone  # noqa: E402
 from phone import POINTS_PER_CSS_PIXEL, css  # noqa: E402
 # The drag that moves the piece by one column.
@@ -290,11 +291,23 @@ def test_drag_moves_one_column_per_44_points(run):
     points = 3 * COLUMN_POINTS + 14
     distance = points / POINTS_PER_CSS_PIXEL
     since = run.mark()
+    before = game_state.read(run.page)
     run.drag(start, (start[0] + distance, start[1]), steps=points // 4)
     run.page.pump(0.3)
     moved = actions_done(run, MOVE_RIGHT, since)
+    after = game_state.read(run.page)
     run.shot("after-drag")
     assert moved == 3, f"a drag of {points} points moved the piece {moved} columns, not 3"
+    # The page's read-only view of the game, which the web benchmark plays by, saw the same piece move.
+    dealt = len(run.logged(GAME_LINE, run.loaded))
+    for state in (before, after):
+        assert state[game_state.STATE] == game_state.PLAYING and state[game_state.CAN_TOUCH] == 1, \
+            f"vantor_game_state says {state} while a piece falls"
+        assert state[game_state.PIECE_COUNT] == dealt, \
+            f"vantor_game_state counts {state[game_state.PIECE_COUNT]} pieces, the log {dealt}"
+    column = before[game_state.COLUMN]
+    assert 1 <= column and after[game_state.COLUMN] == column + 3 <= 10, \
+        f"vantor_game_state puts the piece in column {column}, then {after[game_state.COLUMN]}"
 
 
 def test_tap_rotates(run):
