@@ -38,8 +38,7 @@ DROP_AT = 40
 STEP_POINTS = 50
 # Where the finger plays: on the board, away from the buttons (design points).
 FINGER = (360, 700)
-# More Os than a game of the measured frames deals; the seeded bag follows them.
-PIECES = "O" * 120
+# Pieces after the Os (more than the measured frames deal) come from the bag of this seed.
 SEED = 1
 
 # The page's own script sets Module; this hands it the program's arguments as it does.
@@ -51,6 +50,17 @@ ARGUMENTS = """(() => {
             value.arguments = args;
         }});
 })()"""
+
+
+def started(page):
+    """Whether the program runs; a start that failed, as the page shows it, stops the benchmark."""
+    shown = page.evaluate("(() => { const loading = document.getElementById('loading'); if (!loading) return false; "
+                          "return loading.classList.contains('failed') ? document.getElementById('status').textContent"
+                          " : typeof Module === 'object' && Module.calledRun === true && "
+                          "loading.classList.contains('done'); })()")
+    if isinstance(shown, str):
+        raise devtools.DevToolsError(f"the page says: {shown}")
+    return shown
 
 
 def touches_of_a_cycle(state):
@@ -150,14 +160,13 @@ def measure(chromium, args):
     load_before = os.getloadavg()
     with phone.served_page(chromium, args.root, args.out) as (server, page):
         page.send("Page.addScriptToEvaluateOnNewDocument",
-                  source=ARGUMENTS % json.dumps(["--pieces", PIECES, "--seed", str(SEED)]))
+                  source=ARGUMENTS % json.dumps(["--pieces", "O" * (args.frames // CYCLE_FRAMES + 10),
+                                                 "--seed", str(SEED)]))
         # No ?log=: the player's quiet log, so that no frame pays for info lines.
         page.send("Page.navigate", url=server.url)
-        started = time.monotonic()
-        page.wait_for("the program to start", lambda: page.evaluate(
-            "typeof Module === 'object' && Module.calledRun === true && "
-            "document.getElementById('loading').classList.contains('done')"), START_TIMEOUT)
+        opened = time.monotonic()
         try:
+            page.wait_for("the program to start", lambda: started(page), START_TIMEOUT)
             if not game_state.available(page):
                 raise devtools.DevToolsError("the page has no vantor_game_state call (a build older than this "
                                              "benchmark? run scripts/build-web.sh)")
@@ -182,7 +191,7 @@ def measure(chromium, args):
               "the game was not played as the benchmark plays it", file=sys.stderr)
         return 1
     figures = summary(frames, measured, state, placed, frame_costs.frames_per_second(frames["start"]))
-    figures["seconds"] = round(time.monotonic() - started, 1)
+    figures["seconds"] = round(time.monotonic() - opened, 1)
     figures["load_before"] = [round(x, 2) for x in load_before]
     figures["load_after"] = [round(x, 2) for x in os.getloadavg()]
     with open(os.path.join(args.out, "figures.json"), "w") as f:
