@@ -11,10 +11,11 @@ that every five pieces fill two rows and clear them, with their effects. The pag
 falling piece is through its read-only call vantor_game_state; the touches go through DevTools as
 a finger's do.
 
-Prints the frames' p50, p90, p99 and max, the frames per second the browser gave, the share of
-frames that drew into an offscreen target (the board's cache drawn again), draw calls per frame,
-and one "GOAL |" line with no target: SwiftShader is not a phone's GPU. Exits 1 when the game was
-not played (no rows cleared) or the page failed.
+Prints the frames' p50, p90, p99 and max, the frames per second the browser gave, the part of the
+frame spent waiting for the GPU process's answers, the share of frames that drew into an offscreen
+target (the board's cache drawn again), draw calls per frame, and one "GOAL |" line with no target:
+SwiftShader is not a phone's GPU. Exits 1 when the game was not played (no rows cleared) or the
+page failed.
 """
 
 import argparse
@@ -125,6 +126,8 @@ def summary(frames, measured, state, placed, fps):
         "p99_ms": round(frame_costs.percentile(costs, 99), 3),
         "max_ms": round(max(costs), 3),
         "min_ms": round(min(costs), 3),
+        "waiting_for_gpu_process_p50_ms": round(frame_costs.percentile(frames["waited"], 50), 3),
+        "waiting_for_gpu_process_p99_ms": round(frame_costs.percentile(frames["waited"], 99), 3),
         "cache_redrawn_frames": redrawn,
         "cache_redrawn_pct": round(100 * redrawn / measured, 2),
         "draw_calls_per_frame": round(sum(frames["draws"]) / measured, 1),
@@ -200,7 +203,9 @@ def measure(chromium, args):
         json.dump(frames, f)
     ended = f", the game over after {measured} frames" if figures["game_over"] else ""
     print(f"web played game from level 1: {measured} frames at {figures['frames_per_second']} frames per second"
-          f"{ended}; {placed} pieces placed, level {state[LEVEL]}, score {state[SCORE]}")
+          f"{ended}; {placed} pieces placed, level {state[LEVEL]}, score {state[SCORE]}; in WebGL calls that wait "
+          f"for the GPU process: p50 {figures['waiting_for_gpu_process_p50_ms']:.3f} ms, "
+          f"p99 {figures['waiting_for_gpu_process_p99_ms']:.3f}")
     load = " ".join(f"{x:.2f}" for x in figures["load_after"])
     print(f"GOAL | web frame of a played game from level 1 (headless Chromium, 360 x 640 at DPR 2, SwiftShader; "
           f"the main loop's callback) | p50 {figures['p50_ms']:.3f} ms, p90 {figures['p90_ms']:.3f}, "
