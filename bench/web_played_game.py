@@ -14,8 +14,8 @@ a finger's do.
 Prints the frames' p50, p90, p99 and max, the frames per second the browser gave, the part of the
 frame spent waiting for the GPU process's answers, the share of frames that drew into an offscreen
 target (the board's cache drawn again), draw calls per frame, and one "GOAL |" line with no target:
-SwiftShader is not a phone's GPU. Exits 1 when the game was not played (no rows cleared) or the
-page failed.
+SwiftShader is not a phone's GPU. Exits 1 when the game was not played (no piece placed, or five
+placed and no rows cleared) or the page failed.
 """
 
 import argparse
@@ -189,7 +189,8 @@ def measure(chromium, args):
     if measured < 2:
         print(f"web bench: only {measured} frames were measured", file=sys.stderr)
         return 1
-    if state[SCORE] <= 0:
+    # Five Os placed fill two rows.
+    if placed == 0 or (placed >= 5 and state[SCORE] <= 0):
         print(f"web bench: the touches cleared no rows ({placed} pieces placed, {state[PIECE_COUNT]} dealt): "
               "the game was not played as the benchmark plays it", file=sys.stderr)
         return 1

@@ -29,6 +29,13 @@ if [ ! -f build/web/index.html ]; then
     echo "bench-web: build/web/index.html is missing; run scripts/build-web.sh" >&2
     exit 1
 fi
+# One run at a time: two would share the machine's cores and each other's folder.
+mkdir -p build
+exec 9>build/.web-bench.lock
+if ! flock -n 9; then
+    echo "bench-web: waiting for another run of the web benchmark" >&2
+    flock 9
+fi
 out=build/web-bench
 rm -rf "$out"
 mkdir -p "$out"
