@@ -6,8 +6,9 @@
 # game's peak resident memory beside a minimal SDL GL window drawing one textured quad, and a
 # headless run without rendering. The windows need a display: without one they run under Xvfb, on a
 # screen that holds two of them side by side. Extra arguments go to the drawing benchmarks (for
-# example --benchmark_filter=Render). At the end, every goal with its figure and ratio, and the
-# machine's load.
+# example --benchmark_filter=Render). When the web version has been built (build/web/), the same
+# played game in headless Chromium too (scripts/bench-web.sh). At the end, every goal with its
+# figure and ratio, and the machine's load.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -61,10 +62,20 @@ awk -v m="$minimal" -v g="$game" 'BEGIN {
         g / 1024, m / 1024, (g - m) / 1024, (g - m) / 1024 / 30, (g - m) / 1024 <= 30 ? "holds" : "MISSED"
 }' >"$work/memory.txt"
 
+# The same played game's frame in the browser, when the web version has been built here before (a
+# rebuild on its cache is quick); its figures have no target.
+: >"$work/web.txt"
+if [ -f build/web/index.html ]; then
+    if ! bash scripts/bench-web.sh | tee "$work/web.txt"; then
+        : >"$work/web.txt"
+        echo "bench-desktop: the web benchmark failed (build/web-bench/ keeps its logs); its line is left out" >&2
+    fi
+fi
+
 echo
 echo "Goals (interleaved medians unless the figure says otherwise; ratio against its target)"
 echo "load before: $load_before"
 echo "load after:  $(uptime)"
 echo "| goal | figure | ratio | target | |"
 echo "|---|---|---|---|---|"
-cat "$work/render.txt" "$work/game.txt" "$work/preload.txt" "$work/memory.txt" | sed -n 's/^GOAL | \(.*\)$/| \1 |/p'
+cat "$work/render.txt" "$work/game.txt" "$work/preload.txt" "$work/memory.txt" "$work/web.txt" | sed -n 's/^GOAL | \(.*\)$/| \1 |/p'

@@ -32,12 +32,10 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import devtools  # noqa: E402
-import webserver  # noqa: E402
-
-VIEWPORT_WIDTH = 360
-VIEWPORT_HEIGHT = 640
-# The game's design resolution is 720 x 1280 points, which this viewport shows whole.
-POINTS_PER_CSS_PIXEL = 720 / VIEWPORT_WIDTH
+import frame_costs  # noqa: E402
+import game_state  # noqa: E402
+import phone  # noqa: E402
+from phone import POINTS_PER_CSS_PIXEL, css  # noqa: E402
 # The drag that moves the piece by one column.
 COLUMN_POINTS = 44
 
@@ -64,11 +62,6 @@ GAME_LINE = r"processNextBrick \d+"
 # The line of the game's end, and of each piece locked: rows cleared, two streaks, the stack's height.
 GAME_OVER_LINE = r"\): endGame$"
 LOCK_LINE = r"processLockBrick (\d+) - (\d+) - (-?\d+) - (\d+)$"
-
-
-def css(x_points, y_points):
-    """CSS pixels of the viewport for design points (origin bottom left, y upwards)."""
-    return x_points / POINTS_PER_CSS_PIXEL, VIEWPORT_HEIGHT - y_points / POINTS_PER_CSS_PIXEL
 
 
 class Run:
@@ -298,11 +291,23 @@ def test_drag_moves_one_column_per_44_points(run):
     points = 3 * COLUMN_POINTS + 14
     distance = points / POINTS_PER_CSS_PIXEL
     since = run.mark()
+    before = game_state.read(run.page)
     run.drag(start, (start[0] + distance, start[1]), steps=points // 4)
     run.page.pump(0.3)
     moved = actions_done(run, MOVE_RIGHT, since)
+    after = game_state.read(run.page)
     run.shot("after-drag")
     assert moved == 3, f"a drag of {points} points moved the piece {moved} columns, not 3"
+    # The page's read-only view of the game, which the web benchmark plays by, saw the same piece move.
+    dealt = len(run.logged(GAME_LINE, run.loaded))
+    for state in (before, after):
+        assert state[game_state.STATE] == game_state.PLAYING and state[game_state.CAN_TOUCH] == 1, \
+            f"vantor_game_state says {state} while a piece falls"
+        assert state[game_state.PIECE_COUNT] == dealt, \
+            f"vantor_game_state counts {state[game_state.PIECE_COUNT]} pieces, the log {dealt}"
+    column = before[game_state.COLUMN]
+    assert 1 <= column and after[game_state.COLUMN] == column + 3 <= 10, \
+        f"vantor_game_state puts the piece in column {column}, then {after[game_state.COLUMN]}"
 
 
 def test_tap_rotates(run):
@@ -315,13 +320,7 @@ def test_tap_rotates(run):
 
 
 def swipe_down(run):
-    """A flick: down by 100 points and off the screen within one frame of the game, so that the
-    game cannot take it for the slow drag that starts a soft drop."""
-    start = board_point()
-    end = (start[0], start[1] + 100 / POINTS_PER_CSS_PIXEL)
-    run.page.send_together([run.page.touch_command("touchStart", [start]),
-                            run.page.touch_command("touchMove", [end]),
-                            run.page.touch_command("touchEnd", [])])
+    phone.flick_down(run.page, board_point())
 
 
 def test_swipe_down_hard_drops(run):
@@ -662,27 +661,20 @@ def lit_columns(run, png_path):
         return lit.length ? [lit[0], lit[lit.length - 1], picture.width] : null;""")
 
 
-def set_viewport(run, width, height):
-    landscape = width > height
-    run.page.send("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=2, mobile=True,
-                  screenOrientation={"type": "landscapePrimary" if landscape else "portraitPrimary",
-                                     "angle": 90 if landscape else 0})
-
-
 def test_landscape_loaded_and_rotated(run):
     print("landscape gives one picture, whether the page loads in it or turns into it")
     try:
-        set_viewport(run, *LANDSCAPE)
+        phone.hold(run.page, *LANDSCAPE)
         run.open_game(what="the game screen in landscape")
         run.page.pump(1.0)
         loaded = lit_columns(run, run.shot("landscape-loaded"))
-        set_viewport(run, LANDSCAPE[1], LANDSCAPE[0])
+        phone.hold(run.page, LANDSCAPE[1], LANDSCAPE[0])
         run.open_game(what="the game screen in portrait")
-        set_viewport(run, *LANDSCAPE)
+        phone.hold(run.page, *LANDSCAPE)
         run.page.pump(1.5)
         rotated = lit_columns(run, run.shot("landscape-rotated"))
     finally:
-        set_viewport(run, VIEWPORT_WIDTH, VIEWPORT_HEIGHT)
+        phone.hold(run.page)
     assert loaded and rotated, f"a black screen in landscape (loaded {loaded}, rotated {rotated})"
     # The portrait screen stands in the middle, bars beside it; the same in both.
     assert all(abs(a - b) <= 4 for a, b in zip(loaded, rotated)), \
@@ -757,26 +749,17 @@ def test_offline_after_one_visit(run):
 
 def measure_frames(run, seconds=5.0):
     """The program's own time per frame (the main loop's callback) and the browser's frame rate."""
-    run.page.evaluate("""(() => {
-        window.vantorFrames = [];
-        const runIter = Browser.mainLoop.runIter;
-        Browser.mainLoop.runIter = function (func) {
-            const start = performance.now();
-            runIter.call(this, func);
-            window.vantorFrames.push([start, performance.now() - start]);
-        };
-    })()""")
+    frame_costs.install(run.page)
     run.page.pump(seconds)
-    frames = run.page.evaluate("window.vantorFrames")
-    if len(frames) < 2:
+    frames = frame_costs.read(run.page)
+    if len(frames["cost"]) < 2:
         return None
-    costs = sorted(cost for _, cost in frames)
-    span = (frames[-1][0] - frames[0][0]) / 1000
+    fps = frame_costs.frames_per_second(frames["start"])
     return {
-        "frames": len(frames),
-        "frames_per_second": round((len(frames) - 1) / span, 1) if span > 0 else None,
-        "median_ms": round(costs[len(costs) // 2], 2),
-        "p95_ms": round(costs[int(len(costs) * 0.95)], 2),
+        "frames": len(frames["cost"]),
+        "frames_per_second": round(fps, 1) if fps else None,
+        "median_ms": round(frame_costs.percentile(frames["cost"], 50), 2),
+        "p95_ms": round(frame_costs.percentile(frames["cost"], 95), 2),
     }
 
 
@@ -790,20 +773,12 @@ def main():
         print(f"browser test: no native program at {args.vantor} to play the page's replay again", file=sys.stderr)
         return 1
 
-    chromium = devtools.find_chromium()
+    chromium = phone.find_browser("browser test")
     if chromium is None:
-        print("browser test: no chromium on PATH (install Debian's chromium, or set CHROMIUM)", file=sys.stderr)
         return 1
     os.makedirs(args.out, exist_ok=True)
     failures = []
-    with webserver.Server(args.root, os.path.join(args.out, "server.log")) as server, \
-            devtools.Browser(chromium, os.path.join(args.out, "chromium.log")) as browser:
-        page = browser.page()
-        for domain in ("Runtime", "Log", "Page"):
-            page.send(domain + ".enable")
-        page.send("Emulation.setDeviceMetricsOverride", width=VIEWPORT_WIDTH, height=VIEWPORT_HEIGHT,
-                  deviceScaleFactor=2, mobile=True, screenOrientation={"type": "portraitPrimary", "angle": 0})
-        page.send("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+    with phone.served_page(chromium, args.root, args.out) as (server, page):
         run = Run(page, server, args.out)
         run.native = os.path.abspath(args.vantor)
         steps = [test_first_visit, test_program_starts]
