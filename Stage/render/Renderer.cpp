@@ -138,7 +138,10 @@ void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewpor
     glClear(GL_COLOR_BUFFER_BIT);
     if (_ready && !list.commands().empty()) drawCommands(list, visibleArea);
 
-    if (const GLenum error = glGetError(); error != GL_NO_ERROR && !_reportedGlError) {
+    // Asking for the error waits for the GPU in a browser (a round trip to its GPU process), so it
+    // is asked on the first frame and then once a second; GL keeps an error until it is asked for.
+    const bool asks = !_reportedGlError && _framesSinceErrorCheck++ % kFramesPerErrorCheck == 0;
+    if (const GLenum error = asks ? glGetError() : GL_NO_ERROR; error != GL_NO_ERROR) {
         // Once: a fault that repeats every frame would flood the log.
         STAGE_LOG(LogLevel::Error, "Renderer: GL error 0x%04x while drawing a frame", error);
         _reportedGlError = true;

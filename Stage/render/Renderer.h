@@ -64,6 +64,9 @@ private:
     unsigned _drawCalls = 0;
     unsigned _offscreenDrawCalls = 0;
     bool _reportedGlError = false;
+    /// Frames between two looks at GL's error flag.
+    static constexpr unsigned kFramesPerErrorCheck = 60;
+    unsigned _framesSinceErrorCheck = 0;
 };
 
 }  // namespace stage

@@ -6,6 +6,7 @@
 
 #include "Stage/base/RefPtr.h"
 #include "Stage/render/Renderer.h"
+#include "tests/Stage/base/LogCapture.h"
 #include "tests/Stage/render/RenderFixture.h"
 
 namespace stage {
@@ -111,6 +112,26 @@ TEST_F(RendererTest, ClippedCommandsDrawOnlyInsideTheirClipAndTheCallersScissor)
             EXPECT_EQ((PixelBox{box[0], box[1], box[2], box[3]}), c.box);
             glDisable(GL_SCISSOR_TEST);
         }
+    }
+}
+
+// A GL error is told once, within a second of frames of when it happened, however often it
+// happens again; frames without one tell nothing.
+TEST_F(RendererTest, AGlErrorIsToldOnceWithinASecondOfFrames) {
+    LogCapture log;
+    for (int frame = 0; frame < 120; ++frame) draw(DrawList());
+    EXPECT_EQ(log.countContaining("GL error"), 0);
+    for (int frame = 0; frame < 60; ++frame) {
+        glEnable(0xFFFF);  // no such capability: GL_INVALID_ENUM
+        draw(DrawList());
+    }
+    EXPECT_EQ(log.countContaining("GL error 0x0500"), 1);
+    for (int frame = 0; frame < 120; ++frame) {
+        glEnable(0xFFFF);
+        draw(DrawList());
+    }
+    EXPECT_EQ(log.countContaining("GL error"), 1);
+    while (glGetError() != GL_NO_ERROR) {
     }
 }
 
