@@ -58,6 +58,13 @@ inline constexpr std::array<std::string_view, 10> sounds = {
     "sound/slow-hit.mp3",     "sound/whoosh.mp3",
 };
 
+/// The row-clear effect (skeleton data file and atlas) and its sound, which neither preload list
+/// holds: the loading screen readies them after its preload, so a game's first row clear does not
+/// decode them in its frame. The model plays the sound by this name.
+inline constexpr std::string_view rowClearSkeleton = "armature/RemoveLine/anhang.json";
+inline constexpr std::string_view rowClearAtlas = "armature/RemoveLine/anhang.atlas";
+inline constexpr std::string_view rowClearSound = "sound/line-remove.mp3";
+
 /// Width and height in points.
 struct ResolutionSize {
     float width;

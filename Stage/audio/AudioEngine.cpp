@@ -129,6 +129,12 @@ float AudioEngine::getDuration(const std::string& path) {
     return clip ? std::chrono::duration<float>(clip->duration()).count() : -1.0f;
 }
 
+bool AudioEngine::isDecoded(const std::string& path) const {
+    const std::string fullPath = FileUtils::instance().fullPathForFilename(path);
+    std::lock_guard lock(_mutex);
+    return !fullPath.empty() && _cache.count(fullPath) > 0;
+}
+
 std::shared_ptr<const AudioClip> AudioEngine::clipFor(const std::string& path) {
     const std::string fullPath = FileUtils::instance().fullPathForFilename(path);
     if (fullPath.empty()) {

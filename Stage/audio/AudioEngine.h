@@ -54,6 +54,8 @@ public:
     /// Decodes `path` into the cache. Thread-safe; workers of the engine's task pool call it.
     /// False, after one log line, when the file is missing or cannot be decoded.
     bool preload(const std::string& path);
+    /// Whether `path` is decoded and cached now (nothing is decoded to answer). Thread-safe.
+    bool isDecoded(const std::string& path) const;
 
     /// Pauses every playing sound. `resumeAll` resumes exactly those, so a sound the game had
     /// paused itself stays paused when the app comes back from the background.

@@ -47,8 +47,8 @@ Rect DrawList::areaOf(const PixelBox& box) const {
     const float pointsX = _targetArea.size.width / static_cast<float>(_targetWidth);
     const float pointsY = _targetArea.size.height / static_cast<float>(_targetHeight);
     return {_targetArea.getMinX() + static_cast<float>(box.x) * pointsX,
-            _targetArea.getMinY() + static_cast<float>(box.y) * pointsY, static_cast<float>(box.width) * pointsX,
-            static_cast<float>(box.height) * pointsY};
+            _targetArea.getMinY() + static_cast<float>(box.y) * pointsY,
+            static_cast<float>(box.width) * pointsX, static_cast<float>(box.height) * pointsY};
 }
 
 void DrawList::addPass(const OffscreenPass& pass) {
@@ -79,7 +79,8 @@ void DrawList::addTriangles(const Texture2D* texture, const ShaderProgram* shade
                       last.clip == _clip;
     }
     if (!extendsLast) {
-        _commands.push_back({drawn, shader, blend, baseVertex, static_cast<uint32_t>(_indices.size()), 0, _clip});
+        _commands.push_back(
+            {drawn, shader, blend, baseVertex, static_cast<uint32_t>(_indices.size()), 0, _clip});
         if (_clip.width > 0 && _clip.height > 0) _hasClippedCommands = true;
     }
     DrawCommand& command = _commands.back();

@@ -60,8 +60,8 @@ void Sprite::draw(DrawList& list, const AffineTransform& nodeToWorld) {
     const Color4B color = premultipliedColor(Color4B(getDisplayedColor(), opacity));
     const bool upright = nodeToWorld.b == 0.0f && nodeToWorld.c == 0.0f;
     if (_hole.size.width <= 0 || _hole.size.height <= 0 || !upright || !list.hasTargetPixels()) {
-        list.addBox(_texture.get(), getShaderProgram(), BlendMode::Premultiplied, nodeToWorld, getContentSize(),
-                    color, texCoords);
+        list.addBox(_texture.get(), getShaderProgram(), BlendMode::Premultiplied, nodeToWorld,
+                    getContentSize(), color, texCoords);
         return;
     }
     drawAroundHole(list, nodeToWorld, texCoords, color);

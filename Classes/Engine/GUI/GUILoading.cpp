@@ -8,9 +8,11 @@
 #include "Engine/GameFiles.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
+#include "Engine/Sound/SoundMgr.h"
 #include "Framework/Timer/AsyncTimer.h"
 #include "Framework/Utils/GameLog.h"
 #include "Stage/actions/CallFunc.h"
+#include "Stage/anim/SkeletonData.h"
 #include "Stage/render/TextureCache.h"
 #include "Stage/scene/WarmUpNode.h"
 #include "Stage/ui/ImageView.h"
@@ -87,6 +89,17 @@ void GUILoading::warmUp() {
         if (stage::Texture2D* picture = stage::TextureCache::instance().getTextureForKey(std::string(file)))
             pictures.emplace_back(picture);
     }
+    // The first row clear's effect and sound too: their files are read and decoded here, not in
+    // the game's frame.
+    if (const auto skeleton =
+            stage::SkeletonData::shared(std::string(rowClearSkeleton), std::string(rowClearAtlas), 1.0f)) {
+        for (const stage::TextureAtlas::Page& page : skeleton->atlas().pages()) {
+            if (stage::Texture2D* picture =
+                    stage::TextureCache::instance().addImage(skeleton->atlas().folder() + page.name))
+                pictures.emplace_back(picture);
+        }
+    }
+    if (g_soundMgr) g_soundMgr->preloadQuietly(std::string(rowClearSound));
     addChild(stage::WarmUpNode::create(std::move(pictures)), std::numeric_limits<int>::min());
 }
 

@@ -52,6 +52,10 @@ void SoundMgr::preloadMusic(const std::string& file) {
     });
 }
 
+void SoundMgr::preloadQuietly(const std::string& file) {
+    enqueuePreload(file, [] {});
+}
+
 void SoundMgr::loadDone() {
     if (_onLoadDone) _onLoadDone();
 }

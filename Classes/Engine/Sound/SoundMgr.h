@@ -29,6 +29,9 @@ public:
     void preloadSound(std::span<const std::string_view> files);
     /// One preload job; its completion runs the load-done callback without counting.
     void preloadMusic(const std::string& file);
+    /// One preload job that tells nothing when done: a sound played later, decoded ahead so its
+    /// first play does not stall a frame.
+    void preloadQuietly(const std::string& file);
     /// Replaces the load-done callback.
     void setCallback(LoadDoneCallback callback) { _onLoadDone = std::move(callback); }
     /// Replaces the callback that every music track started from now on gets when it ends.

@@ -6,9 +6,9 @@
 #include <type_traits>
 #include <vector>
 
-#include "Model/Grid.h"
 #include "Game/View/FallingPieceLayer.h"
 #include "Game/View/ImagePiece.h"
+#include "Model/Grid.h"
 #include "Stage/core/Engine.h"
 #include "Stage/host/Device.h"
 #include "Stage/render/DrawList.h"
@@ -492,8 +492,9 @@ void BoardView::drawFalling(stage::DrawList& list, const stage::AffineTransform&
 void BoardView::drawWindow(stage::DrawList& list, const stage::AffineTransform& cacheToWorld,
                            const stage::AffineTransform& fallingToWorld, const CellSpan& span) const {
     // Inside the cache's picture: around it, "imgBG" draws the backdrop already.
-    const stage::PixelBox window = stage::cutTogether(list.pixelsCovering(cacheToWorld.apply(windowAround(span))),
-                                                      list.pixelsCovering(cacheToWorld.apply(_cache->area())));
+    const stage::PixelBox window =
+        stage::cutTogether(list.pixelsCovering(cacheToWorld.apply(windowAround(span))),
+                           list.pixelsCovering(cacheToWorld.apply(_cache->area())));
     if (window.empty()) return;
     list.setClip(window);
     for (stage::Node* node : _underBoard) node->visit(list, cacheToWorld);

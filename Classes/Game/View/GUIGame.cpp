@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Engine/Ads/AdMobHandler.h"
+#include "Engine/GameFiles.h"
 #include "Engine/Layer/LayerMgr.h"
 #include "Engine/Sound/GameSound.h"
 #include "Framework/Utils/GameLog.h"
@@ -37,8 +38,6 @@ namespace {
 
 // --- Effects and pictures -----------------------------------------------------------------------
 
-const char* const kRowClearJson = "armature/RemoveLine/anhang.json";
-const char* const kRowClearAtlas = "armature/RemoveLine/anhang.atlas";
 const char* const kComboJson = "armature/Combo/zp_ident.json";
 const char* const kComboAtlas = "armature/Combo/zp_ident.atlas";
 const char* const kPerfectJson = "armature/Perfect/skeleton.json";
@@ -440,7 +439,7 @@ bool GUIGame::showEfxAnhang(int row) {
     const stage::Vec2 position(
         view.getVisibleSize().width * 0.46f + view.getVisibleOrigin().x,
         _boardMarker->getPositionY() + fitScaleY * CELL_PITCH * static_cast<float>(row));
-    Spine2D* effect = Spine2D::create(kRowClearJson, kRowClearAtlas, 1.0f);
+    Spine2D* effect = Spine2D::create(std::string(rowClearSkeleton), std::string(rowClearAtlas), 1.0f);
     if (!effect) return false;
     ++_runningRowClears;
     effect->setSkin("default");

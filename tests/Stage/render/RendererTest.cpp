@@ -85,7 +85,10 @@ TEST_F(RendererTest, ClippedCommandsDrawOnlyInsideTheirClipAndTheCallersScissor)
     };
     const Case cases[] = {
         {"no scissor", false, {}, {{20, 79}, {59, 40}}, {{19, 60}, {60, 60}, {40, 80}, {40, 39}, {0, 50}}},
-        {"a scissor over the clip's left half", true, {0, 0, 40, 100}, {{20, 79}, {39, 40}},
+        {"a scissor over the clip's left half",
+         true,
+         {0, 0, 40, 100},
+         {{20, 79}, {39, 40}},
          {{40, 60}, {59, 60}, {0, 50}}},
     };
     for (const Case& c : cases) {

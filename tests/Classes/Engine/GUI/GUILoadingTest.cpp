@@ -8,7 +8,10 @@
 #include "Engine/GUI/AsyncImageLoader.h"
 #include "Engine/GUI/GUILoading.h"
 #include "Engine/GUI/GUILogo.h"
+#include "Engine/GameFiles.h"
 #include "Engine/Screen/GUIDialog.h"
+#include "Stage/anim/SkeletonData.h"
+#include "Stage/audio/AudioEngine.h"
 #include "Stage/base/RefPtr.h"
 #include "Stage/ui/Button.h"
 #include "Stage/ui/LoadingBar.h"
@@ -195,6 +198,17 @@ TEST_F(GUILoadingTest, TheLogoLeadsToTheLoadingScreenWhichLeadsToTheGameScreen) 
     // The loading screen also preloaded the sounds, and the music started after them.
     ASSERT_TRUE(stepUntil([] { return g_soundMgr->musicId() != -1; }));
     EXPECT_EQ(g_soundMgr->preloadedCount(), static_cast<int>(sounds.size()));
+    // And it readied the first row clear's effect and sound, which neither list holds, so that
+    // clear decodes nothing in its frame.
+    const auto skeleton =
+        stage::SkeletonData::shared(std::string(rowClearSkeleton), std::string(rowClearAtlas), 1.0f);
+    ASSERT_NE(skeleton, nullptr);
+    for (const stage::TextureAtlas::Page& page : skeleton->atlas().pages()) {
+        const stage::Texture2D* picture =
+            stage::TextureCache::instance().getTextureForKey(skeleton->atlas().folder() + page.name);
+        EXPECT_NE(picture, nullptr) << page.name;
+    }
+    EXPECT_TRUE(stepUntil([] { return stage::AudioEngine::instance().isDecoded(std::string(rowClearSound)); }));
 }
 
 }  // namespace

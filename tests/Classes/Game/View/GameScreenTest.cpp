@@ -603,15 +603,14 @@ TEST_F(GameScreenTest, TheFallingPieceInItsWindowsLooksAsTheWholeBoardDrawnAroun
     };
     sameAsWholeBoard("the first piece falling");
     // Down to the stack, where piece and ghost meet, then to either side of the gap and in.
-    const int steps[] = {GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
-                         GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
-                         GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
-                         GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
-                         GameAction::MOVE_LEFT,  GameAction::ROTATE,     GameAction::MOVE_RIGHT,
-                         GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT, GameAction::ROTATE,
-                         GameAction::HARD_DROP,  GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT,
-                         GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT, GameAction::HARD_DROP,
-                         GameAction::ROTATE,     GameAction::MOVE_LEFT,  GameAction::MOVE_LEFT};
+    const int steps[] = {
+        GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
+        GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
+        GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,  GameAction::MOVE_DOWN,
+        GameAction::MOVE_LEFT,  GameAction::ROTATE,     GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT,
+        GameAction::MOVE_RIGHT, GameAction::ROTATE,     GameAction::HARD_DROP,  GameAction::MOVE_RIGHT,
+        GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT, GameAction::MOVE_RIGHT, GameAction::HARD_DROP,
+        GameAction::ROTATE,     GameAction::MOVE_LEFT,  GameAction::MOVE_LEFT};
     int shown = 0;
     for (const int step : steps) {
         action(step);
