@@ -33,7 +33,7 @@ void FrameRenderer::draw(const FrameTarget& target) {
         glEnable(GL_SCISSOR_TEST);
         glScissor(target.clip.x, target.clip.y, target.clip.width, target.clip.height);
     }
-    _renderer->render(_drawList, target.area, target.width, target.height);
+    _renderer->render(_drawList, target.area, target.width, target.height, clipped ? target.clip : PixelBox{});
     if (clipped) glDisable(GL_SCISSOR_TEST);
 }
 

@@ -51,26 +51,16 @@ void applyBlend(BlendMode blend) {
     }
 }
 
-/// The scissor for a command clipped to `clip` (none: the caller's own, `callerBox` where
-/// `callerScissor`), the two cut together where both are set.
-void applyClip(const PixelBox& clip, bool callerScissor, const GLint (&callerBox)[4]) {
-    if (clip.width <= 0 || clip.height <= 0) {
-        if (!callerScissor) {
-            glDisable(GL_SCISSOR_TEST);
-            return;
-        }
-        glScissor(callerBox[0], callerBox[1], callerBox[2], callerBox[3]);
+/// The scissor for a command clipped to `clip` (none: `scissor` alone, which is none when the
+/// scissor test is off), the two cut together where both are set.
+void applyClip(const PixelBox& clip, const PixelBox& scissor) {
+    const PixelBox box = cutTogether(scissor, clip);
+    if (box.empty() && scissor.empty() && clip.empty()) {
+        glDisable(GL_SCISSOR_TEST);
         return;
     }
-    int x0 = clip.x, y0 = clip.y, x1 = clip.x + clip.width, y1 = clip.y + clip.height;
-    if (callerScissor) {
-        x0 = std::max(x0, callerBox[0]);
-        y0 = std::max(y0, callerBox[1]);
-        x1 = std::min(x1, callerBox[0] + callerBox[2]);
-        y1 = std::min(y1, callerBox[1] + callerBox[3]);
-    }
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    glScissor(box.x, box.y, box.width, box.height);
 }
 
 void pointAttributesAt(uint32_t baseVertex) {
@@ -114,7 +104,8 @@ unsigned Renderer::programFor(const ShaderProgram* shader, bool textured, const 
     return used->glProgram();
 }
 
-void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewportWidth, int viewportHeight) {
+void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewportWidth, int viewportHeight,
+                      const PixelBox& scissor) {
     _drawCalls = 0;
     _offscreenDrawCalls = 0;
     if (_ready && !list.passes().empty()) {
@@ -122,21 +113,20 @@ void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewpor
         // and its letterbox scissor must not cut the targets.
         GLint framebuffer = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-        const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-        // A pass that draws a region only sets a scissor box of its own.
-        GLint scissorBox[4] = {0, 0, 0, 0};
-        glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
-        if (scissor) glDisable(GL_SCISSOR_TEST);
+        if (!scissor.empty()) glDisable(GL_SCISSOR_TEST);
         drawPasses(list);
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(framebuffer));
-        glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
-        if (scissor) glEnable(GL_SCISSOR_TEST);
+        // A pass that draws a region sets a scissor box of its own.
+        if (!scissor.empty()) {
+            glScissor(scissor.x, scissor.y, scissor.width, scissor.height);
+            glEnable(GL_SCISSOR_TEST);
+        }
         _offscreenDrawCalls = _drawCalls;
     }
     glViewport(0, 0, viewportWidth, viewportHeight);
     glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (_ready && !list.commands().empty()) drawCommands(list, visibleArea);
+    if (_ready && !list.commands().empty()) drawCommands(list, visibleArea, scissor);
 
     // Asking for the error waits for the GPU in a browser (a round trip to its GPU process), so it
     // is asked on the first frame and then once a second; GL keeps an error until it is asked for.
@@ -167,13 +157,13 @@ void Renderer::drawPasses(const DrawList& list) {
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        if (!content.commands().empty()) drawCommands(content, content.targetArea());
+        if (!content.commands().empty()) drawCommands(content, content.targetArea(), partial ? pass.region : PixelBox{});
         if (partial) glDisable(GL_SCISSOR_TEST);
         pass.target->markDrawn(pass.generation);
     }
 }
 
-void Renderer::drawCommands(const DrawList& list, const Rect& area) {
+void Renderer::drawCommands(const DrawList& list, const Rect& area, const PixelBox& scissor) {
     // 2D only: no depth, and flipped or mirrored quads must not be culled.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -190,15 +180,9 @@ void Renderer::drawCommands(const DrawList& list, const Rect& area) {
         glEnableVertexAttribArray(location);
     }
 
-    // A clipped command cuts the scissor the caller set (the letterbox, a pass's region) further,
-    // and the caller's is back when the list is drawn.
+    // A clipped command cuts the scissor that is on (the letterbox, a pass's region) further, and
+    // that one is back when the list is drawn.
     const bool clips = list.hasClippedCommands();
-    GLint callerBox[4] = {0, 0, 0, 0};
-    bool callerScissor = false;
-    if (clips) {
-        callerScissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-        glGetIntegerv(GL_SCISSOR_BOX, callerBox);
-    }
     PixelBox boundClip;
 
     const std::array<float, 16> projection = orthographic(area);
@@ -236,7 +220,7 @@ void Renderer::drawCommands(const DrawList& list, const Rect& area) {
             attributesSet = true;
         }
         if (clips && command.clip != boundClip) {
-            applyClip(command.clip, callerScissor, callerBox);
+            applyClip(command.clip, scissor);
             boundClip = command.clip;
         }
         glDrawElements(
@@ -244,7 +228,7 @@ void Renderer::drawCommands(const DrawList& list, const Rect& area) {
             reinterpret_cast<const void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint16_t)));
         ++_drawCalls;
     }
-    if (clips && boundClip != PixelBox{}) applyClip({}, callerScissor, callerBox);
+    if (clips && !boundClip.empty()) applyClip({}, scissor);
 }
 
 }  // namespace stage

@@ -3,6 +3,7 @@
 #include "Stage/base/RefPtr.h"
 #include "Stage/math/Color4F.h"
 #include "Stage/math/Rect.h"
+#include "Stage/render/PixelBox.h"
 #include "Stage/render/ShaderProgram.h"
 #include "Stage/render/Texture2D.h"
 
@@ -36,8 +37,12 @@ public:
     /// Draws the off-screen passes of `list` first (each into its own target, nested ones before
     /// the pass that holds them), then clears the bound framebuffer and draws `list`, mapping
     /// `visibleArea` (design points, y upwards) onto the whole viewport of `viewportWidth` x
-    /// `viewportHeight` pixels. The bound framebuffer and the scissor test are as they were after.
-    void render(const DrawList& list, const Rect& visibleArea, int viewportWidth, int viewportHeight);
+    /// `viewportHeight` pixels. `scissor` is the scissor box the caller has switched on (a
+    /// letterbox), none when the caller has the scissor test off: GL is not asked for it (in a
+    /// browser each ask waits for the GPU), clipped commands are cut to it. The bound framebuffer
+    /// and the scissor are as they were after.
+    void render(const DrawList& list, const Rect& visibleArea, int viewportWidth, int viewportHeight,
+                const PixelBox& scissor = {});
 
     /// Draw calls made by the last `render`, its off-screen passes included.
     unsigned drawCallCount() const { return _drawCalls; }
@@ -51,7 +56,8 @@ private:
     void drawPasses(const DrawList& list);
     /// Uploads the vertices and indices of `list` and draws its commands into the bound
     /// framebuffer, `area` filling the viewport.
-    void drawCommands(const DrawList& list, const Rect& area);
+    /// `scissor`: the box the scissor test is on with now, none when it is off.
+    void drawCommands(const DrawList& list, const Rect& area, const PixelBox& scissor);
 
     bool _ready = false;
     Color4F _clearColor = Color4F::black();

@@ -101,7 +101,7 @@ TEST_F(RendererTest, ClippedCommandsDrawOnlyInsideTheirClipAndTheCallersScissor)
             glEnable(GL_SCISSOR_TEST);
             glScissor(c.box.x, c.box.y, c.box.width, c.box.height);
         }
-        renderer_->render(list, {0, 0, kSize, kSize}, kSize, kSize);
+        renderer_->render(list, {0, 0, kSize, kSize}, kSize, kSize, c.scissor ? c.box : PixelBox{});
         const Image image = context_->readPixels();
         for (const auto& [x, y] : c.red) EXPECT_TRUE(pixelNear(image, x, y, kRed)) << x << "," << y;
         for (const auto& [x, y] : c.clear) EXPECT_FALSE(pixelNear(image, x, y, kRed)) << x << "," << y;
