@@ -58,6 +58,9 @@ struct DrawCommand {
     uint32_t baseVertex = 0;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    /// Every vertex's alpha is 255: with an opaque picture (or none) the command hides what lies
+    /// under it, and the renderer spares the blending.
+    bool opaqueColours = false;
 };
 
 /// A list to draw into an off-screen target before the list that holds the pass is drawn: the
