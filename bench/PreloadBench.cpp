@@ -75,13 +75,15 @@ Preload preloadOnce() {
     stage::AutoreleasePool::instance().drain();
     bool finished = false;
     Preload result;
+    Clock::time_point start, end;
+    // Timed at the last completion, which may come within a frame or in the wait after one.
     AsyncImageLoader loader(preloadList(), {}, [&](bool ok) {
+        end = Clock::now();
         finished = true;
         result.ok = ok;
     });
     stage::FramePacer pacer(std::chrono::duration_cast<stage::FramePacer::Duration>(
         std::chrono::duration<double>(engine.animationInterval())));
-    Clock::time_point start, end;
     // As the loading screen does: the loader starts during the updates of its second frame on
     // stage, the frames running on the pacer's beat by then.
     int frame = 0;
@@ -93,7 +95,6 @@ Preload preloadOnce() {
     for (; !finished && frame < 600; ++frame) {
         engine.stepFrame();
         if (loader.isStarted()) ++result.frames;
-        if (finished) end = Clock::now();
         const Clock::time_point now = Clock::now();
         engine.idleUntil(now + pacer.waitAfterFrame(now.time_since_epoch()));
     }
