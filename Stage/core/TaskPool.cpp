@@ -1,5 +1,7 @@
 #include "Stage/core/TaskPool.h"
 
+#include <algorithm>
+
 #include "Stage/core/MainThreadQueue.h"
 
 // The browser's main thread must never wait, and a web build without threads has no other one.

@@ -189,9 +189,9 @@ float DesktopWindow::displayDensity() const {
 }
 
 void DesktopWindow::makeCurrent() {
-    // SDL skips a switch to the context it believes current, which code that went behind its back
-    // may have changed: then it is asked to let go first. A switch costs a round trip to the X
-    // server, and a frame after another context's pays one.
+    // SDL skips a switch to the context it believes current, though code behind its back may have
+    // changed it: then it lets go first, unless the GL library itself says the context is still
+    // this window's. Each switch costs a round trip to the X server.
     if (SDL_GL_GetCurrentContext() == _context && SDL_GL_GetCurrentWindow() == _window) {
         if (_currentContext && _currentContext() == _context) return;
         SDL_GL_MakeCurrent(_window, nullptr);
