@@ -1,7 +1,8 @@
 // What the loading screen's preload costs: the game's 34-picture list through the real loader
 // (`AsyncImageLoader`, one picture at a time, each completion asking for the next) on the engine's
 // texture-loading worker, in frames paced at 60 per second on the steady clock as the desktop
-// paces them (its pacer already running, as the desktop's is when the loading screen comes), from
+// paces them (its pacer already running, as the desktop's is when the loading screen comes, and
+// the wait between frames spent in the engine's `idleUntil`, as the desktop's is), from
 // the start to the last completion. Beside it, in the same run, run for run in turn, the floor:
 // reading and decoding the same files one after another on one thread. Medians, with the minimum
 // beside them.
@@ -15,7 +16,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "Engine/GUI/AsyncImageLoader.h"
@@ -75,13 +75,15 @@ Preload preloadOnce() {
     stage::AutoreleasePool::instance().drain();
     bool finished = false;
     Preload result;
+    Clock::time_point start, end;
+    // Timed at the last completion, which may come within a frame or in the wait after one.
     AsyncImageLoader loader(preloadList(), {}, [&](bool ok) {
+        end = Clock::now();
         finished = true;
         result.ok = ok;
     });
     stage::FramePacer pacer(std::chrono::duration_cast<stage::FramePacer::Duration>(
         std::chrono::duration<double>(engine.animationInterval())));
-    Clock::time_point start, end;
     // As the loading screen does: the loader starts during the updates of its second frame on
     // stage, the frames running on the pacer's beat by then.
     int frame = 0;
@@ -93,9 +95,8 @@ Preload preloadOnce() {
     for (; !finished && frame < 600; ++frame) {
         engine.stepFrame();
         if (loader.isStarted()) ++result.frames;
-        if (finished) end = Clock::now();
-        std::this_thread::sleep_for(pacer.waitAfterFrame(
-            std::chrono::duration_cast<stage::FramePacer::Duration>(Clock::now().time_since_epoch())));
+        const Clock::time_point now = Clock::now();
+        engine.idleUntil(now + pacer.waitAfterFrame(now.time_since_epoch()));
     }
     engine.scheduler().unschedule(&loader);
     result.ms = std::chrono::duration<double, std::milli>(end - start).count();

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <thread>
 
 #include "Stage/audio/AudioDriver.h"
 #include "Stage/audio/AudioEngine.h"
@@ -89,14 +90,20 @@ int Engine::textureCompletionBudget() const {
 
 void Engine::deliverTextureCompletions(std::chrono::steady_clock::time_point frameBegan) {
     // What arrived before now always runs: a frame that is already late still moves the loads on.
-    size_t delivered = _textureCompletions.runPending();
-    using std::chrono::steady_clock;
+    const size_t delivered = _textureCompletions.runPending();
     const bool virtualTime = clock().isVirtual();
     const size_t budget = virtualTime ? static_cast<size_t>(textureCompletionBudget()) : SIZE_MAX;
     const auto spareEnds =
-        frameBegan + std::chrono::duration_cast<steady_clock::duration>(
+        frameBegan + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                          std::chrono::duration<double>(_animationInterval * kTextureSpareShare));
-    while (delivered < budget && (virtualTime || steady_clock::now() < spareEnds)) {
+    awaitTextureCompletions(delivered, budget, spareEnds);
+}
+
+void Engine::awaitTextureCompletions(size_t delivered, size_t budget,
+                                     std::chrono::steady_clock::time_point until) {
+    using std::chrono::steady_clock;
+    const bool virtualTime = clock().isVirtual();
+    while (delivered < budget && (virtualTime || steady_clock::now() < until)) {
         // Asked before looking at the queue: a task stops counting only after posting its
         // completion, so "no work and nothing queued" means that nothing more is coming.
         const bool working = _textureLoader && _textureLoader->hasWork();
@@ -105,7 +112,7 @@ void Engine::deliverTextureCompletions(std::chrono::steady_clock::time_point fra
             continue;
         }
         if (!working) return;
-        if (_textureLoader->waitForOne(virtualTime ? steady_clock::now() + kVirtualWaitLimit : spareEnds))
+        if (_textureLoader->waitForOne(virtualTime ? steady_clock::now() + kVirtualWaitLimit : until))
             continue;
         if (virtualTime) {
             STAGE_LOG(
@@ -115,6 +122,11 @@ void Engine::deliverTextureCompletions(std::chrono::steady_clock::time_point fra
         }
         return;
     }
+}
+
+void Engine::idleUntil(std::chrono::steady_clock::time_point nextFrame) {
+    if (!clock().isVirtual()) awaitTextureCompletions(_textureCompletions.runPending(), SIZE_MAX, nextFrame);
+    std::this_thread::sleep_until(nextFrame);
 }
 
 bool Engine::launchApplication(Application& app) {

@@ -66,7 +66,8 @@ public:
     /// within the frame's spare time (`kTextureSpareShare` of the frame interval from the frame's
     /// start). In virtual time decoding takes no time at all, so the spare time is counted in
     /// pictures instead (`textureCompletionBudget`), each waited for: a headless run delivers every
-    /// completion on the same frame every time.
+    /// completion on the same frame every time. A backend that waits for its next frame itself
+    /// waits through `idleUntil`, which delivers them too.
     MainThreadQueue& textureCompletions() { return _textureCompletions; }
     /// The share of a frame interval that texture completions may fill; the rest is left for drawing.
     static constexpr double kTextureSpareShare = 0.75;
@@ -145,6 +146,12 @@ public:
     /// Runs one frame. Returns the dt the frame's updates saw, 0 when the loop is stopped.
     float stepFrame();
     uint64_t frameCount() const { return _frameCount; }
+    /// Waits until `nextFrame` after a frame has been drawn and shown, delivering texture
+    /// completions as they arrive meanwhile (on a real clock; in virtual time it only waits). A
+    /// chain of loads whose next request waits for the last completion, as the loading screen's,
+    /// then keeps the texture loader busy between frames as well as within them. A completion that
+    /// arrives just before `nextFrame` may end the wait a little late, as within a frame.
+    void idleUntil(std::chrono::steady_clock::time_point nextFrame);
     /// The clock's time at the start of the frame running now (or the last one): a frame's dt is
     /// the difference from the one before, to the nanosecond.
     std::chrono::nanoseconds frameTime() const { return _lastFrameTime; }
@@ -159,6 +166,10 @@ private:
     void setClock(std::unique_ptr<Clock> clock);
     /// Frame step 5 (see `textureCompletions`); `frameBegan` is the real time the frame started.
     void deliverTextureCompletions(std::chrono::steady_clock::time_point frameBegan);
+    /// Runs texture completions as they arrive while the texture loader works, until `budget` of
+    /// them (counting the `delivered` ones) have run or, on a real clock, until `until`.
+    void awaitTextureCompletions(size_t delivered, size_t budget,
+                                 std::chrono::steady_clock::time_point until);
 
     std::chrono::nanoseconds _lastFrameTime{0};
     Scheduler _scheduler;

@@ -1,5 +1,7 @@
 #include "Stage/core/TaskPool.h"
 
+#include <algorithm>
+
 #include "Stage/core/MainThreadQueue.h"
 
 // The browser's main thread must never wait, and a web build without threads has no other one.
@@ -10,6 +12,19 @@
 #endif
 
 namespace stage {
+namespace {
+
+/// Looks at `ready` until it holds or `until`, letting other threads run meanwhile; whether it held.
+template <typename Ready>
+bool lookBeforeSleeping(std::chrono::steady_clock::time_point until, Ready ready) {
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+}  // namespace
 
 TaskPool::TaskPool(std::string name, unsigned threadCount, MainThreadQueue& completions)
     : _name(std::move(name)), _completions(completions) {
@@ -32,6 +47,7 @@ void TaskPool::run(std::function<void()> work, std::function<void()> done) {
         std::lock_guard lock(_mutex);
         first = _tasks.empty();
         _tasks.push_back({std::move(work), std::move(done)});
+        _waiting = _tasks.size();
     }
     if (!STAGE_TASKS_ON_MAIN_THREAD) {
         _wake.notify_one();
@@ -60,9 +76,15 @@ bool TaskPool::waitForOne(std::chrono::steady_clock::time_point deadline) {
         runOneTask();
         return true;
     }
+    uint64_t seen = 0;
+    {
+        std::lock_guard lock(_mutex);
+        if (_tasks.empty() && _busy == 0) return true;
+        seen = _finished;
+    }
+    const auto lookUntil = std::min(deadline, std::chrono::steady_clock::now() + kLookBeforeSleeping);
+    if (lookBeforeSleeping(lookUntil, [this, seen] { return _finished != seen; })) return true;
     std::unique_lock lock(_mutex);
-    if (_tasks.empty() && _busy == 0) return true;
-    const uint64_t seen = _finished;
     return _idle.wait_until(lock, deadline, [this, seen] { return _finished != seen; });
 }
 
@@ -85,6 +107,7 @@ bool TaskPool::runOneTask() {
         if (_tasks.empty()) return false;
         task = std::move(_tasks.front());
         _tasks.pop_front();
+        _waiting = _tasks.size();
         ++_busy;
     }
     if (task.work) task.work();
@@ -100,6 +123,9 @@ bool TaskPool::runOneTask() {
 
 void TaskPool::workerLoop() {
     for (;;) {
+        // Right after a task, its completion often asks for the next one at once.
+        lookBeforeSleeping(std::chrono::steady_clock::now() + kLookBeforeSleeping,
+                           [this] { return _waiting != 0 || _stopping; });
         {
             std::unique_lock lock(_mutex);
             _wake.wait(lock, [this] { return _stopping || !_tasks.empty(); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -40,6 +41,12 @@ public:
     bool waitForOne(std::chrono::steady_clock::time_point deadline);
     const std::string& name() const { return _name; }
 
+    /// How long a thread that waits on the pool (a worker for its next task, `waitForOne` for a
+    /// task to end) keeps looking before it sleeps. A chain of tasks, each asked for by the
+    /// completion of the one before (the loading screen's pictures), then hands over in
+    /// microseconds instead of a wake-up's tens of them; a pool left alone sleeps after it.
+    static constexpr std::chrono::microseconds kLookBeforeSleeping{150};
+
 private:
     struct Task {
         std::function<void()> work;
@@ -58,9 +65,12 @@ private:
     std::condition_variable _idle;
     std::deque<Task> _tasks;
     unsigned _busy = 0;
-    /// Tasks run so far; `waitForOne` waits for it to move.
-    uint64_t _finished = 0;
-    bool _stopping = false;
+    /// Tasks run so far; `waitForOne` waits for it to move. Written under the mutex, read without
+    /// it while looking before sleeping.
+    std::atomic<uint64_t> _finished{0};
+    /// Tasks waiting to be taken, the same way.
+    std::atomic<size_t> _waiting{0};
+    std::atomic<bool> _stopping{false};
     std::vector<std::thread> _threads;
 };
 

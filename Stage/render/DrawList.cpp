@@ -1,5 +1,6 @@
 #include "Stage/render/DrawList.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -80,10 +81,12 @@ void DrawList::addTriangles(const Texture2D* texture, const ShaderProgram* shade
     }
     if (!extendsLast) {
         _commands.push_back(
-            {drawn, shader, blend, baseVertex, static_cast<uint32_t>(_indices.size()), 0, _clip});
+            {drawn, shader, blend, baseVertex, static_cast<uint32_t>(_indices.size()), 0, true, _clip});
         if (_clip.width > 0 && _clip.height > 0) _hasClippedCommands = true;
     }
     DrawCommand& command = _commands.back();
+    command.opaqueColours = command.opaqueColours && std::all_of(vertices, vertices + vertexCount,
+                                                                 [](const Vertex& v) { return v.a == 255; });
 
     _vertices.insert(_vertices.end(), vertices, vertices + vertexCount);
     if (texture && texture->isInPage()) {

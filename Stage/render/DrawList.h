@@ -58,6 +58,9 @@ struct DrawCommand {
     uint32_t baseVertex = 0;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    /// Every vertex's alpha is 255: with an opaque picture (or none) the command hides what lies
+    /// under it, and the renderer spares the blending.
+    bool opaqueColours = false;
     /// When it has a size, the command draws only inside these pixels of the list's target; else
     /// wherever the caller lets it.
     PixelBox clip;

@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
+#include <optional>
 
 #include "Stage/base/Log.h"
 #include "Stage/render/DrawList.h"
 #include "Stage/render/RenderTarget.h"
+#include "Stage/render/Texture2D.h"
 
 namespace stage {
 namespace {
@@ -61,6 +64,58 @@ void applyClip(const PixelBox& clip, const PixelBox& scissor) {
     }
     glEnable(GL_SCISSOR_TEST);
     glScissor(box.x, box.y, box.width, box.height);
+}
+
+/// What a command draws with: no blending where it hides what lies under it (its colours and its
+/// picture opaque, the default program), which gives the same pixels without reading the target.
+BlendMode drawnBlend(const DrawCommand& command) {
+    const bool hides = command.opaqueColours && command.shader == nullptr &&
+                       (command.texture == nullptr || command.texture->isOpaque());
+    const bool overwrites = command.blend == BlendMode::Premultiplied || command.blend == BlendMode::Alpha;
+    return hides && overwrites ? BlendMode::Opaque : command.blend;
+}
+
+/// The colour of a list whose first command begins with one rectangle of one colour drawn without
+/// blending over the whole of `area` (a backdrop): clearing to it leaves the pixels drawing it
+/// would, for far less work. Then its first six indices need not be drawn.
+std::optional<Color4F> coveringColour(const DrawList& list, const Rect& area) {
+    if (list.commands().empty()) return std::nullopt;
+    const DrawCommand& first = list.commands().front();
+    // A clipped backdrop covers its clip only.
+    if (first.texture || first.shader || first.indexCount < 6 || !first.clip.empty() ||
+        drawnBlend(first) != BlendMode::Opaque) {
+        return std::nullopt;
+    }
+    const uint16_t* indices = &list.indices()[first.firstIndex];
+    const Vertex* vertices = &list.vertices()[first.baseVertex];
+    const Vertex& start = vertices[indices[0]];
+    float left = start.x, right = start.x, bottom = start.y, top = start.y;
+    for (int i = 1; i < 6; ++i) {
+        const Vertex& v = vertices[indices[i]];
+        if (v.r != start.r || v.g != start.g || v.b != start.b || v.a != start.a) return std::nullopt;
+        left = std::min(left, v.x);
+        right = std::max(right, v.x);
+        bottom = std::min(bottom, v.y);
+        top = std::max(top, v.y);
+    }
+    if (left > area.getMinX() || right < area.getMaxX() || bottom > area.getMinY() || top < area.getMaxY()) {
+        return std::nullopt;
+    }
+    // Two triangles on the box's corners tile it when each leaves out one corner and those two
+    // are opposite. Corners are numbered by bits: 1 right, 2 top.
+    unsigned leftOut[2] = {0, 0};
+    for (int triangle = 0; triangle < 2; ++triangle) {
+        unsigned corners = 0;
+        for (int i = 0; i < 3; ++i) {
+            const Vertex& v = vertices[indices[3 * triangle + i]];
+            if ((v.x != left && v.x != right) || (v.y != bottom && v.y != top)) return std::nullopt;
+            corners |= 1u << ((v.x == right ? 1u : 0u) | (v.y == top ? 2u : 0u));
+        }
+        if (std::popcount(corners) != 3) return std::nullopt;
+        leftOut[triangle] = static_cast<unsigned>(std::countr_zero(~corners & 0xFu));
+    }
+    if ((leftOut[0] ^ leftOut[1]) != 3u) return std::nullopt;
+    return Color4F(start.r / 255.0f, start.g / 255.0f, start.b / 255.0f, start.a / 255.0f);
 }
 
 void pointAttributesAt(uint32_t baseVertex) {
@@ -124,9 +179,7 @@ void Renderer::render(const DrawList& list, const Rect& visibleArea, int viewpor
         _offscreenDrawCalls = _drawCalls;
     }
     glViewport(0, 0, viewportWidth, viewportHeight);
-    glClearColor(_clearColor.r, _clearColor.g, _clearColor.b, _clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (_ready && !list.commands().empty()) drawCommands(list, visibleArea, scissor);
+    clearAndDrawCommands(list, visibleArea, _clearColor, scissor);
 
     // Asking for the error waits for the GPU in a browser (a round trip to its GPU process), so it
     // is asked on the first frame and then once a second; GL keeps an error until it is asked for.
@@ -153,17 +206,26 @@ void Renderer::drawPasses(const DrawList& list) {
         }
         // Transparent, so that the picture composes over what lies under it as its content would;
         // content that covers it with opaque pixels needs no clear.
-        if (!pass.opaque) {
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-        }
-        if (!content.commands().empty()) drawCommands(content, content.targetArea(), partial ? pass.region : PixelBox{});
+        clearAndDrawCommands(content, content.targetArea(),
+                             pass.opaque ? std::nullopt : std::optional<Color4F>(Color4F(0, 0, 0, 0)),
+                             partial ? pass.region : PixelBox{});
         if (partial) glDisable(GL_SCISSOR_TEST);
         pass.target->markDrawn(pass.generation);
     }
 }
 
-void Renderer::drawCommands(const DrawList& list, const Rect& area, const PixelBox& scissor) {
+void Renderer::clearAndDrawCommands(const DrawList& list, const Rect& area, std::optional<Color4F> clearColor,
+                                    const PixelBox& scissor) {
+    const std::optional<Color4F> covering = _ready ? coveringColour(list, area) : std::nullopt;
+    if (const std::optional<Color4F> clear = covering ? covering : clearColor) {
+        glClearColor(clear->r, clear->g, clear->b, clear->a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (_ready && !list.commands().empty()) drawCommands(list, area, covering ? 6 : 0, scissor);
+}
+
+void Renderer::drawCommands(const DrawList& list, const Rect& area, uint32_t skippedIndices,
+                            const PixelBox& scissor) {
     // 2D only: no depth, and flipped or mirrored quads must not be culled.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -194,6 +256,13 @@ void Renderer::drawCommands(const DrawList& list, const Rect& area, const PixelB
     uint32_t boundBaseVertex = 0;
 
     for (const DrawCommand& command : list.commands()) {
+        uint32_t firstIndex = command.firstIndex;
+        uint32_t indexCount = command.indexCount;
+        if (&command == &list.commands().front()) {
+            firstIndex += skippedIndices;
+            indexCount -= skippedIndices;
+            if (indexCount == 0) continue;
+        }
         const ShaderProgram* used = nullptr;
         const unsigned program = programFor(command.shader, command.texture != nullptr, used);
         if (program != boundProgram) {
@@ -209,9 +278,10 @@ void Renderer::drawCommands(const DrawList& list, const Rect& area, const PixelB
             glBindTexture(GL_TEXTURE_2D, texture);
             boundTexture = texture;
         }
-        if (!blendSet || command.blend != boundBlend) {
-            applyBlend(command.blend);
-            boundBlend = command.blend;
+        const BlendMode blend = drawnBlend(command);
+        if (!blendSet || blend != boundBlend) {
+            applyBlend(blend);
+            boundBlend = blend;
             blendSet = true;
         }
         if (!attributesSet || command.baseVertex != boundBaseVertex) {
@@ -223,9 +293,8 @@ void Renderer::drawCommands(const DrawList& list, const Rect& area, const PixelB
             applyClip(command.clip, scissor);
             boundClip = command.clip;
         }
-        glDrawElements(
-            GL_TRIANGLES, static_cast<GLsizei>(command.indexCount), GL_UNSIGNED_SHORT,
-            reinterpret_cast<const void*>(static_cast<uintptr_t>(command.firstIndex) * sizeof(uint16_t)));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(firstIndex) * sizeof(uint16_t)));
         ++_drawCalls;
     }
     if (clips && !boundClip.empty()) applyClip({}, scissor);

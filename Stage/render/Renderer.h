@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "Stage/base/RefPtr.h"
 #include "Stage/math/Color4F.h"
 #include "Stage/math/Rect.h"
@@ -12,9 +15,12 @@ namespace stage {
 class DrawList;
 
 /// Turns a draw list into pixels with GL ES 2 calls (the subset WebGL offers too): one draw call
-/// per command of the list, in the list's order. Every backend that draws with a GPU uses this
-/// same code; the backend makes its GL context and framebuffer current before it creates the
-/// renderer and for every `render`.
+/// per command of the list, in the list's order. Two things give the same pixels for less work: a
+/// list that begins with one rectangle of one opaque colour over the whole area (a backdrop) is
+/// cleared to that colour instead of drawing it, and a command that hides what lies under it (opaque
+/// colours, an opaque picture of its own or none, the default program) draws without blending.
+/// Every backend that draws with a GPU uses this same code; the backend makes its GL context and
+/// framebuffer current before it creates the renderer and for every `render`.
 ///
 /// The default programs come from "shaders/textured.vsh" / "shaders/textured.fsh" (commands with a
 /// picture) and "shaders/colored.vsh" / "shaders/colored.fsh" (plain colour), found through
@@ -54,10 +60,15 @@ private:
     unsigned programFor(const ShaderProgram* shader, bool textured, const ShaderProgram*& used) const;
     /// Draws the passes of `list` (theirs first) into their targets; leaves a target bound.
     void drawPasses(const DrawList& list);
+    /// Clears the bound framebuffer to `clearColor` (none: not at all, the content covers every
+    /// pixel), or to the list's backdrop where it begins with one that covers `area`, then draws
+    /// the rest of the list with `drawCommands`.
+    void clearAndDrawCommands(const DrawList& list, const Rect& area, std::optional<Color4F> clearColor,
+                              const PixelBox& scissor);
     /// Uploads the vertices and indices of `list` and draws its commands into the bound
-    /// framebuffer, `area` filling the viewport.
-    /// `scissor`: the box the scissor test is on with now, none when it is off.
-    void drawCommands(const DrawList& list, const Rect& area, const PixelBox& scissor);
+    /// framebuffer, `area` filling the viewport, the first `skippedIndices` of the first command left
+    /// out; `scissor` is the box the scissor test is on with now, none when it is off.
+    void drawCommands(const DrawList& list, const Rect& area, uint32_t skippedIndices, const PixelBox& scissor);
 
     bool _ready = false;
     Color4F _clearColor = Color4F::black();

@@ -16,6 +16,13 @@ std::atomic<int>& limit() {
     return side;
 }
 
+bool everyPixelOpaque(const std::vector<uint8_t>& pixels) {
+    for (size_t alpha = 3; alpha < pixels.size(); alpha += 4) {
+        if (pixels[alpha] != 255) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int Texture2D::maxSide() {
@@ -165,6 +172,8 @@ unsigned Texture2D::glName() const {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  _pixels.empty() ? nullptr : _pixels.data());
     _glName = name;
+    // Looked at once, before the pixels go: a page takes pictures of any kind later.
+    _opaque = !_space && !_pixels.empty() && everyPixelOpaque(_pixels);
     std::vector<uint8_t>().swap(_pixels);
     return _glName;
 }

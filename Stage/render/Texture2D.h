@@ -72,6 +72,11 @@ public:
     /// For a page: how many pictures lie in it now (0 for any other texture).
     int pictureCount() const { return _space ? _space->takenCount() : 0; }
 
+    /// Whether every pixel is opaque (alpha 255), as found when the pixels went to the GPU: false
+    /// before, and for a page, a picture in one and a render target. The renderer draws such a
+    /// picture without blending where its colours are opaque too.
+    bool isOpaque() const { return _opaque; }
+
     /// The GL texture name (a picture in a page: the page's), uploading the pixels on the first call
     /// and freeing the CPU copy then (a page keeps it, and uploads the rectangles written since).
     /// For the renderer only: needs its GL context current.
@@ -101,6 +106,7 @@ private:
     std::unique_ptr<ShelfPacker> _space;
     /// Made by `createTarget`: no pixels, sampled texel for pixel.
     bool _isTarget = false;
+    mutable bool _opaque = false;
     /// A page: a picture written since its upload, framed, its rows end to end (GL ES 2 uploads no
     /// part of a wider row).
     struct PendingWrite {

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include <cassert>
-#include <thread>
+#include <chrono>
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -35,11 +35,6 @@ bool s_appOpen = false;
 
 std::chrono::nanoseconds seconds(float value) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(value));
-}
-
-[[maybe_unused]] std::chrono::nanoseconds steadyNow() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 /// The window's shape held upright: the game's screens are portrait.
@@ -215,7 +210,8 @@ bool DesktopApp::runOnce() {
 #ifndef __EMSCRIPTEN__
     if (!_window->hasVsync() && !_watching) {
         _pacer.setInterval(seconds(engine.animationInterval()));
-        std::this_thread::sleep_for(_pacer.waitAfterFrame(steadyNow()));
+        const auto now = std::chrono::steady_clock::now();
+        engine.idleUntil(now + _pacer.waitAfterFrame(now.time_since_epoch()));
     }
 #endif
     return true;

@@ -6,6 +6,11 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <utility>
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #include "Stage/base/Log.h"
 // Last: the X11 headers it brings define macros (None, Status) that clash with ordinary names.
@@ -19,6 +24,29 @@ constexpr int kDefaultHeight = 800;
 constexpr int kSmallestHeight = 320;
 // Room for the title bar and frame, which the usable area must hold besides the window.
 constexpr int kTitleBarAllowance = 48;
+
+/// The function of the system's GL library that tells which context is really current on this
+/// thread, of the library SDL made `made` (current now) with: GLX's or EGL's, whichever answers
+/// `made`. Null when neither does (a browser, another system), and `makeCurrent` cannot ask.
+DesktopWindow::CurrentContext findCurrentContext(void* made) {
+#ifdef __EMSCRIPTEN__
+    (void)made;
+    return nullptr;
+#else
+    const std::pair<const char*, const char*> candidates[] = {{"libGL.so.1", "glXGetCurrentContext"},
+                                                              {"libGLX.so.0", "glXGetCurrentContext"},
+                                                              {"libEGL.so.1", "eglGetCurrentContext"}};
+    for (const auto& [library, function] : candidates) {
+        // Only a library SDL has loaded already: loading one would not make it SDL's.
+        void* handle = dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+        if (!handle) continue;
+        const auto current = reinterpret_cast<DesktopWindow::CurrentContext>(dlsym(handle, function));
+        dlclose(handle);
+        if (current && current() == made) return current;
+    }
+    return nullptr;
+#endif
+}
 
 const char* kindName(GlContextKind kind) {
     return kind == GlContextKind::Es2 ? "OpenGL ES 2.0" : "OpenGL 2.1";
@@ -127,7 +155,7 @@ std::unique_ptr<DesktopWindow> DesktopWindow::open(const WindowSettings& setting
 }
 
 DesktopWindow::DesktopWindow(SDL_Window* window, void* context, GlContextKind kind)
-    : _window(window), _context(context), _contextKind(kind) {
+    : _window(window), _context(context), _contextKind(kind), _currentContext(findCurrentContext(context)) {
     _vsync = SDL_GL_SetSwapInterval(1) == 0;
     if (!_vsync) {
         STAGE_LOG(LogLevel::Info, "desktop: no vsync (%s); frames are paced to the animation interval",
@@ -161,8 +189,13 @@ float DesktopWindow::displayDensity() const {
 }
 
 void DesktopWindow::makeCurrent() {
-    // SDL skips a switch to the context it believes current, so let go of it first.
-    SDL_GL_MakeCurrent(_window, nullptr);
+    // SDL skips a switch to the context it believes current, though code behind its back may have
+    // changed it: then it lets go first, unless the GL library itself says the context is still
+    // this window's. Each switch costs a round trip to the X server.
+    if (SDL_GL_GetCurrentContext() == _context && SDL_GL_GetCurrentWindow() == _window) {
+        if (_currentContext && _currentContext() == _context) return;
+        SDL_GL_MakeCurrent(_window, nullptr);
+    }
     SDL_GL_MakeCurrent(_window, _context);
 }
 

@@ -76,12 +76,17 @@ public:
     uint64_t nativeHandle() const;
     SDL_Window* sdlWindow() const { return _window; }
 
+    /// A GL library's answer to which context is current on the calling thread.
+    using CurrentContext = void* (*)();
+
 private:
     DesktopWindow(SDL_Window* window, void* context, GlContextKind kind);
 
     SDL_Window* _window;
     void* _context;
     GlContextKind _contextKind;
+    /// Asks the GL library itself, behind SDL's belief; null when it cannot be asked.
+    CurrentContext _currentContext;
     bool _vsync = false;
 };
 

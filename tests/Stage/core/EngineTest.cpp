@@ -181,6 +181,41 @@ TEST_F(EngineTest, OnARealClockAFrameWaitsForTextureCompletionsOnlyWithinItsSpar
     installPlatform();
 }
 
+TEST_F(EngineTest, TheWaitForTheNextFrameKeepsAChainOfLoadsGoingOnARealClockOnly) {
+    using std::chrono::steady_clock;
+    // Three loads of 1 ms, each asked for by the completion of the one before, as the loading
+    // screen's; the wait for the next frame starts with the first.
+    std::vector<int> arrived;
+    std::function<void(int)> load = [&, this](int i) {
+        engine().textureLoader().run([] { std::this_thread::sleep_for(1ms); },
+                                     [&, i] {
+                                         arrived.push_back(i);
+                                         if (i < 2) load(i + 1);
+                                     });
+    };
+    const auto chainInTheWait = [&, this] {
+        arrived.clear();
+        load(0);
+        const auto nextFrame = steady_clock::now() + 200ms;
+        engine().idleUntil(nextFrame);
+        EXPECT_GE(steady_clock::now(), nextFrame) << "the wait lasts until the next frame is due";
+    };
+
+    // In virtual time the frames alone deliver them, the same way every run.
+    chainInTheWait();
+    EXPECT_TRUE(arrived.empty());
+    for (int frame = 0; frame < 10 && arrived.size() < 3; ++frame) engine().stepFrame();
+    EXPECT_EQ(arrived, (std::vector<int>{0, 1, 2}));
+
+    platform_.reset();
+    engine().install(stage::Platform{});  // the steady clock
+    chainInTheWait();
+    EXPECT_EQ(arrived, (std::vector<int>{0, 1, 2})) << "each completion asked for the next within the wait";
+    engine().textureLoader().waitIdle();
+    engine().uninstall();
+    installPlatform();
+}
+
 TEST(RandomDevice, SeededDrawsRepeatAndUnseedingReturnsToTheSystemDevice) {
     stage::RandomDevice device;
     EXPECT_FALSE(device.seedValue());

@@ -114,6 +114,37 @@ TEST(DrawListTest, ACommandEndsBeforeItsVerticesOutgrowSixteenBitIndices) {
     }
 }
 
+TEST(DrawListTest, ACommandKnowsWhetherEveryColourItHoldsIsOpaque) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> alphas;  // one quad each, one state
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"opaque quads", {255, 255}, true},
+        {"a translucent quad first", {254, 255}, false},
+        {"a translucent quad joins an opaque command", {255, 255, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        for (size_t i = 0; i < c.alphas.size(); ++i) {
+            const float x = static_cast<float>(i);
+            const uint8_t a = c.alphas[i];
+            const Vertex corners[4] = {
+                {x, 0, a, a, a, a}, {x + 1, 0, a, a, a, a}, {x + 1, 1, a, a, a, a}, {x, 1, a, a, a, a}};
+            list.addQuad(kTextureA, nullptr, BlendMode::Premultiplied, corners);
+        }
+        ASSERT_EQ(list.commands().size(), 1u);
+        EXPECT_EQ(list.commands()[0].opaqueColours, c.opaque);
+    }
+    // One translucent corner is enough.
+    DrawList list;
+    const Vertex corners[4] = {{0, 0}, {1, 0}, {1, 1, 255, 255, 255, 200}, {0, 1}};
+    list.addQuad(nullptr, nullptr, BlendMode::Premultiplied, corners);
+    EXPECT_FALSE(list.commands()[0].opaqueColours);
+}
+
 TEST(DrawListTest, AnAppendWithoutIndicesStartsNoCommand) {
     DrawList list;
     const Vertex vertex{};

@@ -239,6 +239,120 @@ TEST_F(RendererTest, APictureGoesToTheGpuOnFirstDrawAndDropsItsPixels) {
     EXPECT_EQ(draw(list).pixels, first.pixels) << "the same list gives the same pixels";
 }
 
+TEST_F(RendererTest, AnUploadedPictureKnowsWhetherEveryPixelIsOpaque) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> pixels;  // two pixels
+        bool opaque;
+    };
+    const Case cases[] = {
+        {"opaque", {10, 20, 30, 255, 40, 50, 60, 255}, true},
+        {"one pixel short of opaque", {10, 20, 30, 255, 40, 50, 60, 254}, false},
+        {"transparent", {0, 0, 0, 0, 0, 0, 0, 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Texture2D> texture(Texture2D::create(Image{2, 1, c.pixels}));
+        EXPECT_FALSE(texture->isOpaque()) << "unknown until the pixels are looked at, on upload";
+        DrawList list;
+        addQuad(list, {0, 0, 2, 1}, {255, 255, 255, 255}, texture.get());
+        draw(list);
+        EXPECT_EQ(texture->isOpaque(), c.opaque);
+    }
+    // A page takes pictures of any kind, even when it holds only opaque ones.
+    RefPtr<Texture2D> page(Texture2D::createPage(8, 8));
+    RefPtr<Texture2D> picture(Texture2D::createInPage(page.get(), Image{2, 1, cases[0].pixels}, 1));
+    DrawList list;
+    addQuad(list, {0, 0, 2, 1}, {255, 255, 255, 255}, picture.get());
+    draw(list);
+    EXPECT_FALSE(page->isOpaque());
+    EXPECT_FALSE(picture->isOpaque());
+}
+
+TEST_F(RendererTest, ABackdropOfOneOpaqueColourOverTheWholeAreaIsDrawnAsTheClear) {
+    const Color4B kGreen{0, 255, 0, 255};
+    const Color4B kWhite{255, 255, 255, 255};
+    // Corners bottom-left, bottom-right, top-right, top-left of the 100 x 100 area.
+    const auto corners = [](Rect box, Color4B colour, Color4B topRight) {
+        const auto at = [](float x, float y, Color4B c) { return Vertex{x, y, c.r, c.g, c.b, c.a}; };
+        return std::vector<Vertex>{
+            at(box.getMinX(), box.getMinY(), colour), at(box.getMaxX(), box.getMinY(), colour),
+            at(box.getMaxX(), box.getMaxY(), topRight), at(box.getMinX(), box.getMaxY(), colour)};
+    };
+    const std::vector<uint16_t> tiled = {0, 1, 2, 0, 2, 3};
+    struct Case {
+        const char* name;
+        std::vector<Vertex> vertices;
+        std::vector<uint16_t> indices;
+        BlendMode blend;
+        bool withMore;  // a green quad in the backdrop's command, after it
+        unsigned drawCalls;
+        Color4B middle, topMiddle;  // pixels (50, 50) and (50, 10) from the top
+    };
+    const Rect whole{0, 0, 100, 100};
+    const Case cases[] = {
+        {"the backdrop alone", corners(whole, kRed, kRed), tiled, BlendMode::Premultiplied, false, 0, kRed,
+         kRed},
+        {"straight alpha, opaque", corners(whole, kRed, kRed), tiled, BlendMode::Alpha, false, 0, kRed, kRed},
+        {"larger than the area", corners({-10, -10, 120, 120}, kRed, kRed), tiled, BlendMode::Premultiplied,
+         false, 0, kRed, kRed},
+        {"more in its command", corners(whole, kRed, kRed), tiled, BlendMode::Premultiplied, true, 1, kGreen,
+         kRed},
+        {"translucent: blended over the clear",
+         corners(whole, {128, 0, 0, 128}, {128, 0, 0, 128}),
+         tiled,
+         BlendMode::Premultiplied,
+         false,
+         1,
+         {255, 127, 127, 255},
+         {255, 127, 127, 255}},
+        {"additive", corners(whole, kRed, kRed), tiled, BlendMode::Additive, false, 1, kWhite, kWhite},
+        {"short of the top", corners({0, 0, 100, 85}, kRed, kRed), tiled, BlendMode::Premultiplied, false, 1,
+         kRed, kWhite},
+        {"two triangles that leave the top open",
+         corners(whole, kRed, kRed),
+         {0, 1, 2, 0, 1, 3},
+         BlendMode::Premultiplied,
+         false,
+         1,
+         kRed,
+         kWhite},
+        {"corners of two colours",
+         corners(whole, kRed, {0, 0, 255, 255}),
+         tiled,
+         BlendMode::Premultiplied,
+         false,
+         1,
+         {128, 0, 128, 255},
+         {126, 0, 129, 255}},
+    };
+    renderer_->setClearColor(Color4F::white());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList list;
+        list.addTriangles(nullptr, nullptr, c.blend, c.vertices.data(), c.vertices.size(), c.indices.data(),
+                          c.indices.size());
+        if (c.withMore) addQuad(list, {40, 40, 20, 20}, kGreen, nullptr, nullptr, c.blend);
+        ASSERT_EQ(list.commands().size(), 1u);
+        const Image image = draw(list);
+        EXPECT_EQ(renderer_->drawCallCount(), c.drawCalls);
+        EXPECT_TRUE(pixelNear(image, 50, 50, c.middle, 3));
+        EXPECT_TRUE(pixelNear(image, 50, 10, c.topMiddle, 3));
+        if (c.drawCalls == 0) {
+            EXPECT_TRUE(pixelNear(image, 0, 0, kRed, 0));
+            EXPECT_TRUE(pixelNear(image, 99, 99, kRed, 0)) << "every pixel, to the last";
+        }
+    }
+
+    // A picture's backdrop is drawn, as are the quads after it.
+    RefPtr<Texture2D> texture(fixtureTexture("fourColors.png"));
+    DrawList list;
+    addQuad(list, whole, {255, 255, 255, 255}, texture.get());
+    addQuad(list, {40, 40, 20, 20}, kGreen);
+    draw(list);
+    EXPECT_EQ(renderer_->drawCallCount(), 2u);
+}
+
 TEST_F(RendererTest, AListPastSixteenBitIndicesDrawsEveryQuadInItsPlace) {
     // One 1-point quad per pixel of a 200 x 100 target: 80,000 vertices in two commands.
     const int width = 200, height = 100;

@@ -62,6 +62,29 @@ TEST_F(DesktopScreenshotTest, TheTestSceneLooksAsTheHeadlessBackendDrawsIt) {
     }
 }
 
+TEST_F(DesktopScreenshotTest, TheWindowDrawsItsOwnPictureAgainAfterAnotherContextDrew) {
+    showTestScene(360, 640);
+    ASSERT_FALSE(HasFatalFailure());
+    // Twice in a row: the window's context is current already.
+    EXPECT_TRUE(matchesGolden(app_->screenshot(), "render_scene.png"));
+    EXPECT_TRUE(matchesGolden(app_->screenshot(), "render_scene.png"));
+    // After SDL's own renderer drew into a window of its own, with a context of its own.
+    SDL_Window* other = SDL_CreateWindow("other", 0, 0, 64, 64, SDL_WINDOW_HIDDEN | SDL_WINDOW_OPENGL);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+    SDL_Renderer* renderer = SDL_CreateRenderer(other, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer) {
+        SDL_SetRenderDrawColor(renderer, 255, 0, 255, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderFlush(renderer);
+        EXPECT_NE(SDL_GL_GetCurrentContext(), nullptr);
+        EXPECT_TRUE(matchesGolden(app_->screenshot(), "render_scene.png"));
+        SDL_DestroyRenderer(renderer);
+    }
+    SDL_DestroyWindow(other);
+    if (!renderer) GTEST_SKIP() << "SDL has no opengl renderer here: " << SDL_GetError();
+}
+
 TEST_F(DesktopScreenshotTest, AWiderWindowShowsTheSceneBetweenBlackBars) {
     if (!hasTool("import"))
         GTEST_SKIP() << "ImageMagick's import is not installed (see scripts/debian-packages.txt)";
