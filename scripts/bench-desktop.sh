@@ -12,7 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake --preset release >/dev/null
+# The benchmarks on, whatever an earlier play.sh left in the release cache.
+cmake --preset release -DVANTOR_BUILD_BENCH=ON >/dev/null
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8
 cmake --build --preset release -j"$jobs" --target bench_render bench_game bench_preload \
