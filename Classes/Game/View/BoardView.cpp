@@ -497,7 +497,11 @@ void BoardView::drawWindow(stage::DrawList& list, const stage::AffineTransform& 
                            list.pixelsCovering(cacheToWorld.apply(_cache->area())));
     if (window.empty()) return;
     list.setClip(window);
-    for (stage::Node* node : _underBoard) node->visit(list, cacheToWorld);
+    // The pictures under the board that reach into the window (the shadow lies below the well).
+    const stage::Rect area = windowAround(span);
+    for (stage::Node* node : _underBoard) {
+        if (node->getBoundingBox().intersectsRect(area)) node->visit(list, cacheToWorld);
+    }
     // A cell beyond the window's each way: what those draw past their edges reaches into it.
     const int firstRow = std::max(0, span.rows[0] - 1), lastRow = std::min(SHOWN_ROWS - 1, span.rows[1] + 1);
     const int firstColumn = std::max(0, span.columns[0] - 1);
