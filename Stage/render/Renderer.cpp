@@ -57,11 +57,11 @@ void applyBlend(BlendMode blend) {
 /// The scissor for a command clipped to `clip` (none: `scissor` alone, which is none when the
 /// scissor test is off), the two cut together where both are set.
 void applyClip(const PixelBox& clip, const PixelBox& scissor) {
-    const PixelBox box = cutTogether(scissor, clip);
-    if (box.empty() && scissor.empty() && clip.empty()) {
+    if (scissor.empty() && clip.empty()) {
         glDisable(GL_SCISSOR_TEST);
         return;
     }
+    const PixelBox box = cutTogether(scissor, clip);
     glEnable(GL_SCISSOR_TEST);
     glScissor(box.x, box.y, box.width, box.height);
 }

@@ -1,7 +1,6 @@
 #include "Stage/scene/CachedLayer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "Stage/render/Texture2D.h"
 
@@ -73,15 +72,10 @@ void CachedLayer::visit(DrawList& list, const AffineTransform& parentToWorld) {
         PixelBox region;
         if (!_pendingWhole && _target->drawnGeneration() >= _pendingSince && _target->drawnGeneration() > 0) {
             // The region's pixels in the picture, outwards to whole pixels, rows from the bottom.
-            const Rect changed = nodeToWorld.apply(_pendingRegion);
-            const int x0 =
-                std::max(0, static_cast<int>(std::floor((changed.getMinX() - picture.getMinX()) / pointsX)));
-            const int y0 =
-                std::max(0, static_cast<int>(std::floor((changed.getMinY() - picture.getMinY()) / pointsY)));
-            const int x1 = std::min(
-                width, static_cast<int>(std::ceil((changed.getMaxX() - picture.getMinX()) / pointsX)));
-            const int y1 = std::min(
-                height, static_cast<int>(std::ceil((changed.getMaxY() - picture.getMinY()) / pointsY)));
+            const PixelBox changed = list.pixelsCovering(nodeToWorld.apply(_pendingRegion));
+            const int x0 = std::max(0, changed.x - pixels.x), y0 = std::max(0, changed.y - pixels.y);
+            const int x1 = std::min(width, changed.x + changed.width - pixels.x);
+            const int y1 = std::min(height, changed.y + changed.height - pixels.y);
             // An empty cut would read as the whole picture: one pixel stands for nothing.
             region = {x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0)};
         }

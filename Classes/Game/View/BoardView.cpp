@@ -417,10 +417,7 @@ bool BoardView::repaint(const Grid& grid, int fallingSerial) {
             const int index = _staleCells[i];
             if (!repaintCell(index, false)) continue;
             repainted = true;
-            _changedRows[0] = std::min(_changedRows[0], index / COLUMNS);
-            _changedRows[1] = std::max(_changedRows[1], index / COLUMNS);
-            _changedColumns[0] = std::min(_changedColumns[0], index % COLUMNS);
-            _changedColumns[1] = std::max(_changedColumns[1], index % COLUMNS);
+            _changed.add(index);
         }
     }
     for (int i = 0; i < _staleCount; ++i) _isStale[_staleCells[i]] = false;
@@ -442,24 +439,15 @@ void BoardView::CellSpan::add(int index) {
     columns[1] = std::max(columns[1], index % COLUMNS);
 }
 
-void BoardView::CellSpan::add(const CellSpan& other) {
-    rows[0] = std::min(rows[0], other.rows[0]);
-    rows[1] = std::max(rows[1], other.rows[1]);
-    columns[0] = std::min(columns[0], other.columns[0]);
-    columns[1] = std::max(columns[1], other.columns[1]);
-}
-
-stage::Rect BoardView::windowAround(const CellSpan& span) const {
-    // From cell centres, a whole pitch out: the cells' own boxes, and what they draw past them
-    // (side decorations, the lines' width), lie inside.
+stage::Rect BoardView::areaAround(const CellSpan& span, float pitches) const {
     const stage::Vec2 first = _cells[0]->getPosition();
     const float pitchX = _cells[1]->getPositionX() - first.x;
     const float pitchY = _cells[COLUMNS]->getPositionY() - first.y;
-    const float left = first.x + pitchX * (static_cast<float>(span.columns[0]) - 1.0f);
-    const float right = first.x + pitchX * (static_cast<float>(span.columns[1]) + 1.0f);
-    const float bottom = first.y + pitchY * (static_cast<float>(span.rows[0]) - 1.0f);
-    const float top = first.y + pitchY * (static_cast<float>(span.rows[1]) + 1.0f);
-    return {std::min(left, right), std::min(bottom, top), std::abs(right - left), std::abs(top - bottom)};
+    const float left = first.x + pitchX * (static_cast<float>(span.columns[0]) - pitches);
+    const float right = first.x + pitchX * (static_cast<float>(span.columns[1]) + pitches);
+    const float bottom = first.y + pitchY * (static_cast<float>(span.rows[0]) - pitches);
+    const float top = first.y + pitchY * (static_cast<float>(span.rows[1]) + pitches);
+    return {left, bottom, right - left, top - bottom};
 }
 
 void BoardView::drawFalling(stage::DrawList& list, const stage::AffineTransform& parentToWorld) const {
@@ -491,14 +479,16 @@ void BoardView::drawFalling(stage::DrawList& list, const stage::AffineTransform&
 
 void BoardView::drawWindow(stage::DrawList& list, const stage::AffineTransform& cacheToWorld,
                            const stage::AffineTransform& fallingToWorld, const CellSpan& span) const {
-    // Inside the cache's picture: around it, "imgBG" draws the backdrop already.
+    // A whole pitch out from the cells' centres: their own boxes, and what they draw past them
+    // (side decorations, the lines' width), lie inside. Inside the cache's picture too: around
+    // it, "imgBG" draws the backdrop already.
+    const stage::Rect area = areaAround(span, 1.0f);
     const stage::PixelBox window =
-        stage::cutTogether(list.pixelsCovering(cacheToWorld.apply(windowAround(span))),
+        stage::cutTogether(list.pixelsCovering(cacheToWorld.apply(area)),
                            list.pixelsCovering(cacheToWorld.apply(_cache->area())));
     if (window.empty()) return;
     list.setClip(window);
     // The pictures under the board that reach into the window (the shadow lies below the well).
-    const stage::Rect area = windowAround(span);
     for (stage::Node* node : _underBoard) {
         if (node->getBoundingBox().intersectsRect(area)) node->visit(list, cacheToWorld);
     }
@@ -531,28 +521,19 @@ ImagePiece* BoardView::cell(int index) const {
 }
 
 void BoardView::markCacheDirty() {
-    if (_changedWhole || _changedRows[0] > _changedRows[1]) {
+    if (_changedWhole || _changed.empty()) {
         _cache->markDirty();
     } else {
         // The cells re-dressed, a cell more each way for what a cell draws past its edges (its
-        // side decorations, the lines' ends and width). Cells by their centres: a hidden cell may
-        // have no picture, so no box.
-        const stage::Vec2 first = _cells[0]->getPosition();
-        const float pitchX = _cells[1]->getPositionX() - first.x;
-        const float pitchY = _cells[COLUMNS]->getPositionY() - first.y;
-        const float left = first.x + pitchX * (static_cast<float>(_changedColumns[0]) - 1.5f);
-        const float right = first.x + pitchX * (static_cast<float>(_changedColumns[1]) + 1.5f);
-        const float bottom = first.y + pitchY * (static_cast<float>(_changedRows[0]) - 1.5f);
-        const float top = first.y + pitchY * (static_cast<float>(_changedRows[1]) + 1.5f);
-        _cache->markDirty(stage::Rect(left, bottom, right - left, top - bottom));
+        // side decorations, the lines' ends and width).
+        _cache->markDirty(areaAround(_changed, 1.5f));
     }
     forgetChanges();
 }
 
 void BoardView::forgetChanges() {
     _changedWhole = false;
-    _changedRows = {SHOWN_ROWS, -1};
-    _changedColumns = {COLUMNS, -1};
+    _changed = CellSpan{};
 }
 
 void BoardView::clear() {

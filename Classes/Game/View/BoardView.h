@@ -177,26 +177,24 @@ private:
     std::array<uint8_t, SHOWN_CELLS> _staleCells{};
     int _staleCount = 0;
     std::array<bool, SHOWN_CELLS> _isStale{};
-    /// What the repaints changed since the cache was last marked: everything, or the cells of rows
-    /// `_changedRows[0]..[1]` and columns `_changedColumns[0]..[1]` (none while a first is above
-    /// its second).
-    bool _changedWhole = false;
-    std::array<int, 2> _changedRows{SHOWN_ROWS, -1};
-    std::array<int, 2> _changedColumns{COLUMNS, -1};
-
     /// Rows and columns of shown cells (first and last, each way).
     struct CellSpan {
         int rows[2] = {SHOWN_ROWS, -1};
         int columns[2] = {COLUMNS, -1};
         bool empty() const { return rows[0] > rows[1]; }
         void add(int index);
-        void add(const CellSpan& other);
     };
+    /// What the repaints changed since the cache was last marked: everything, or the cells of
+    /// `_changed`.
+    bool _changedWhole = false;
+    CellSpan _changed;
+
     /// Draws the board inside the window around `span`'s cells (see `drawFalling`).
     void drawWindow(stage::DrawList& list, const stage::AffineTransform& cacheToWorld,
                     const stage::AffineTransform& fallingToWorld, const CellSpan& span) const;
-    /// The window around `span`'s cells, in the cache's space.
-    stage::Rect windowAround(const CellSpan& span) const;
+    /// The rectangle, in the cache's space, from `pitches` cell pitches beyond the centres of
+    /// `span`'s outer cells (by their centres: a hidden cell may have no picture, so no box).
+    stage::Rect areaAround(const CellSpan& span, float pitches) const;
 
     /// What the cache draws under the cells: the backdrop, the board's shadow and its well.
     std::vector<stage::Node*> _underBoard;
